@@ -1,0 +1,91 @@
+// The text console: an 80 x 25 screen of cells with a window, colours, a cursor and a
+// keyboard. Everything the program shows on the screen goes through this interface; the
+// results of a search never do (they go to standard output or the output file).
+#pragma once
+
+#include <cstdarg>
+#include <cstddef>
+#include <string_view>
+
+namespace zeb {
+
+struct TextInfo {
+  int win_left = 1, win_top = 1, win_right = 80, win_bottom = 25;  // screen coordinates
+  int attribute = 7;
+  int normal_attribute = 7;
+  int mode = 3;
+  int screen_height = 25;
+  int screen_width = 80;
+  int cur_x = 1, cur_y = 1;  // window-relative
+};
+
+class Console {
+ public:
+  virtual ~Console() = default;
+
+  // True when a screen and a keyboard are behind the console. Without one, output is
+  // dropped and no key ever arrives.
+  virtual bool interactive() const = 0;
+
+  // Writes bytes at the cursor: wraps at the window's right edge, scrolls below its bottom
+  // row; BEL beeps, BS moves left, LF moves down, CR moves to the left edge.
+  virtual void con_write(std::string_view bytes) = 0;
+  virtual void con_set_color(int color) = 0;
+  virtual void con_set_background(int color) = 0;
+  virtual void con_goto(int column, int row) = 0;
+  virtual void con_window(int left, int top, int right, int bottom) = 0;
+  virtual void con_clear() = 0;
+  virtual void con_clear_eol() = 0;
+  virtual void con_insert_line() = 0;
+  // Two bytes a cell (character, attribute), row by row; false for an invalid rectangle.
+  virtual bool con_save_rect(int left, int top, int right, int bottom, unsigned char* buffer) = 0;
+  virtual bool con_restore_rect(int left, int top, int right, int bottom,
+                                const unsigned char* buffer) = 0;
+  virtual TextInfo con_text_info() const = 0;
+  virtual int con_where_x() const = 0;
+  virtual int con_where_y() const = 0;
+  // 0 hidden, 1 full block, 2 normal underline.
+  virtual void con_cursor(int kind) = 0;
+  // Waits for a key; a key without a character gives 0, then its scan code on the next call.
+  virtual int con_getch() = 0;
+  // Nonzero while a key waits; consumes nothing.
+  virtual int con_kbhit() = 0;
+  virtual void con_beep(int hz, int ms) = 0;
+
+  // Cheap check for the search loop: may be called once per line, and looks at the
+  // keyboard only every so often. True when a key waits.
+  virtual bool key_waiting_cheap() { return con_kbhit() != 0; }
+
+  // Brings what was drawn onto the real screen (a no-op for models).
+  virtual void con_flush() {}
+
+  // printf-style output through con_write.
+  void con_printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  void con_vprintf(const char* format, va_list args);
+};
+
+// The console of a process without a terminal: all output is dropped, no key arrives.
+class NullConsole : public Console {
+ public:
+  bool interactive() const override { return false; }
+  void con_write(std::string_view) override {}
+  void con_set_color(int) override {}
+  void con_set_background(int) override {}
+  void con_goto(int, int) override {}
+  void con_window(int, int, int, int) override {}
+  void con_clear() override {}
+  void con_clear_eol() override {}
+  void con_insert_line() override {}
+  bool con_save_rect(int, int, int, int, unsigned char*) override { return false; }
+  bool con_restore_rect(int, int, int, int, const unsigned char*) override { return false; }
+  TextInfo con_text_info() const override { return {}; }
+  int con_where_x() const override { return 1; }
+  int con_where_y() const override { return 1; }
+  void con_cursor(int) override {}
+  int con_getch() override { return 27; }
+  int con_kbhit() override { return 0; }
+  void con_beep(int, int) override {}
+  bool key_waiting_cheap() override { return false; }
+};
+
+}  // namespace zeb
