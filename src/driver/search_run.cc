@@ -1,0 +1,197 @@
+#include "driver/search_run.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "config/config_reader.h"
+#include "driver/command_line.h"
+#include "driver/program.h"
+#include "output/run_summary.h"
+#include "search/line_reader.h"
+
+namespace zeb {
+
+namespace {
+
+constexpr std::string_view kAbortText = "Bis zum Abbruch der Suche gefundene Files: @#";
+
+// Closes a descriptor when it goes out of scope.
+struct Descriptor {
+  int fd = -1;
+  ~Descriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+int open_list(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// An error report: title line, the file concerned, the warning tone, the message.
+void report(Program& p, const char* label, std::string_view name, const char* after_name,
+            const char* message) {
+  write_title_line(p);
+  p.out.write_text(label);
+  p.out.write_text(name);
+  p.out.write_text(after_name);
+  error_beep(p);
+  p.out.write_text(message);
+}
+
+void start_cycle(Program& p, const std::string& argv0) {
+  Settings& s = p.settings;
+  p.run.results_started = false;
+  s.filenamesuche = false;
+  s.nolines = false;
+  s.editor.assign("edit");
+  s.mask_file.clear();
+  s.program_path.assign_cut(argv0);
+}
+
+enum class SearchEnd { kDone, kAborted, kFailed };
+
+SearchEnd search_list(Program& p, int fd) {
+  LineReader reader(fd);
+  std::string_view line;
+  while (reader.next(p.entry, line)) {
+    if (p.console.key_waiting_cheap()) {
+      // Extended keys arrive as two codes, one per line read; only Esc stops the search.
+      if (p.console.con_getch() == 27) return SearchEnd::kAborted;
+    }
+    process_line(p, line);
+  }
+  if (reader.failed()) return SearchEnd::kFailed;
+  finish_list(p);
+  return SearchEnd::kDone;
+}
+
+// E1-E5: the end of a run that was not ended by an open error.
+int end_run(Program& p) {
+  Settings& s = p.settings;
+  if (s.areacontrol && !s.allareanameoutput) p.console.con_printf("\r\n");
+  if (p.run.results_started) write_run_summary(p);
+  p.console.con_cursor(2);
+  p.console.con_set_background(0);
+  p.console.con_set_color(7);
+  p.console.con_flush();
+  if (s.force_errorlevel_0) return 0;
+  return p.run.found_count > 255 ? 255 : static_cast<int>(p.run.found_count);
+}
+
+// Results that never reached their file or standard output must not look like success.
+int check_written(Program& p, int status) {
+  if (p.file != nullptr && !p.file->flush()) {
+    report(p, "Ausgabedatei: ", p.settings.foundfile.view(), "\n",
+           "Fehler beim Schreiben der Ausgabedatei!\n");
+    p.out.flush();
+    return 1;
+  }
+  if (!p.out.flush()) {
+    p.err.write_text("zeb: Fehler beim Schreiben der Standardausgabe.\n");
+    return 1;
+  }
+  return status;
+}
+
+int search(Program& p) {
+  Settings& s = p.settings;
+  if (s.translate_nonascii) fill_translation_table(p);
+  p.entry.clear();
+  if (!s.suchdatei.empty() && s.suchdatei[0] == '*') {
+    if (!s.suchdatei.assign(s.fileliste[0].view())) {
+      report(p, "Fileliste: |", s.fileliste[0].view(), "|\n", "Parameter zu lang (max. 158 Zeichen)!\n");
+      return 1;
+    }
+  }
+  Descriptor list;
+  list.fd = open_list(std::string(s.suchdatei.view()));
+  if (list.fd < 0) {
+    report(p, "Fileliste: |", s.suchdatei.view(), "|\n", "Fileliste nicht vorhanden bzw. fehlerhaft!\n");
+    return 1;
+  }
+  Descriptor output;
+  std::unique_ptr<Channel> file;
+  if (s.output_to_file) {
+    int flags = O_RDWR | O_CREAT | O_CLOEXEC | (s.append_foundfile ? O_APPEND : O_TRUNC);
+    output.fd = ::open(std::string(s.foundfile.view()).c_str(), flags, 0666);
+    if (output.fd < 0) {
+      report(p, "Ausgabedatei: ", s.foundfile.view(), "\n", "Fehler beim \x94" "ffnen der Ausgabedatei!\n");
+      return 1;
+    }
+    file = std::make_unique<Channel>(output.fd, true, false);
+    p.file = file.get();
+  }
+  if (p.args.size() > 1 && p.args[1].view().substr(0, 2) == "-#") {
+    p.areas.areaonly_mode = true;
+    s.areacontrol = false;
+  }
+  SearchEnd end = search_list(p, list.fd);
+  if (end == SearchEnd::kAborted) s.etext.assign(kAbortText);
+  int status = end_run(p);
+  if (end == SearchEnd::kFailed) {
+    report(p, "Fileliste: |", s.suchdatei.view(), "|\n", "Fehler beim Lesen der Fileliste!\n");
+    status = 1;
+  }
+  status = check_written(p, status);
+  p.file = nullptr;
+  return status;
+}
+
+}  // namespace
+
+void error_beep(Program& program) {
+  if (!program.settings.nobeep) program.out.write_text("\a");
+}
+
+void write_title_line(Program& program, const char* line_end) {
+  program.out.write_text(kShortName);
+  program.out.write_text(" ");
+  program.out.write_text(kVersion);
+  program.out.write_text(" (");
+  program.out.write_text(kFullName);
+  program.out.write_text(")");
+  program.out.write_text(line_end);
+}
+
+void refuse_parameter(Program& program, std::string_view parameter, const char* reason) {
+  write_title_line(program);
+  program.out.write_text("Parameter: |");
+  program.out.write_text(parameter);
+  program.out.write_text("|\n");
+  error_beep(program);
+  program.out.write_text(reason);
+  program.run.end_process = true;
+  program.run.exit_status = 1;
+}
+
+int run_program(Program& program, const std::string& argv0, const std::vector<std::string>& arguments) {
+  while (true) {
+    start_cycle(program, argv0);
+    ParseResult result = parse_command_line(program, arguments);
+    if (result == ParseResult::kStop) {
+      int status = program.run.end_process ? program.run.exit_status : end_run(program);
+      if (program.run.end_process) {
+        program.console.con_cursor(2);
+        program.console.con_set_background(0);
+        program.console.con_set_color(7);
+        program.console.con_flush();
+      }
+      return check_written(program, status);
+    }
+    if (program.settings.reload_config) continue;
+    return search(program);
+  }
+}
+
+}  // namespace zeb

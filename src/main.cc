@@ -1,0 +1,30 @@
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "config/paths.h"
+#include "console/console.h"
+#include "driver/program.h"
+#include "driver/search_run.h"
+#include "output/channel.h"
+
+int main(int argc, char** argv) {
+  // A reader that goes away (zeb ... | head -1) shows up as EPIPE and ends the output quietly.
+  ::signal(SIGPIPE, SIG_IGN);
+  std::string argv0 = argc > 0 ? argv[0] : "zeb";
+  std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+
+  zeb::Channel out(STDOUT_FILENO, true, ::isatty(STDOUT_FILENO) == 1);
+  zeb::Channel err(STDERR_FILENO, false, true);
+  zeb::NullConsole console;
+  auto program = std::make_unique<zeb::Program>(out, err, console,
+                                                zeb::program_directory(argv0, std::getenv("ZEB_HOME")));
+  int status = zeb::run_program(*program, argv0, arguments);
+  out.flush();
+  err.flush();
+  return status;
+}

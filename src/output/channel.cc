@@ -1,0 +1,113 @@
+#include "output/channel.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "output/cp437.h"
+
+namespace zeb {
+
+namespace {
+constexpr std::size_t kBufferSize = 1 << 16;
+}
+
+Channel::Channel(int fd, bool text_mode, bool terminal)
+    : fd_(fd), text_mode_(text_mode), terminal_(terminal), buffer_(kBufferSize) {}
+
+Channel::Channel(std::string* memory, bool text_mode)
+    : memory_(memory), text_mode_(text_mode), buffer_(kBufferSize) {}
+
+Channel::~Channel() { flush(); }
+
+void Channel::write_result(std::string_view bytes) {
+  if (terminal_) {
+    append_glyphs(bytes, false);
+  } else if (text_mode_) {
+    append_text_mode(bytes);
+  } else {
+    append(bytes.data(), bytes.size());
+  }
+}
+
+void Channel::write_text(std::string_view bytes) {
+  if (terminal_) {
+    append_glyphs(bytes, true);
+  } else if (text_mode_) {
+    append_text_mode(bytes);
+  } else {
+    append(bytes.data(), bytes.size());
+  }
+}
+
+void Channel::append_text_mode(std::string_view bytes) {
+  const char* p = bytes.data();
+  const char* end = p + bytes.size();
+  while (p < end) {
+    const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+    if (lf == nullptr) {
+      append(p, static_cast<std::size_t>(end - p));
+      return;
+    }
+    append(p, static_cast<std::size_t>(lf - p));
+    append("\r\n", 2);
+    p = lf + 1;
+  }
+}
+
+void Channel::append_glyphs(std::string_view bytes, bool bell_rings) {
+  char glyph[4];
+  for (char ch : bytes) {
+    auto b = static_cast<unsigned char>(ch);
+    if (b == '\n') {
+      append(text_mode_ ? "\r\n" : "\n", text_mode_ ? 2 : 1);
+    } else if ((b >= 0x20 && b < 0x7F) || b == '\t' || b == '\r' || (b == 7 && bell_rings)) {
+      append(&ch, 1);
+    } else {
+      append(glyph, cp437_glyph_utf8(b, glyph));
+    }
+  }
+}
+
+void Channel::append(const char* p, std::size_t n) {
+  while (n > 0) {
+    if (used_ == buffer_.size()) drain();
+    std::size_t room = buffer_.size() - used_;
+    std::size_t take = n < room ? n : room;
+    std::memcpy(buffer_.data() + used_, p, take);
+    used_ += take;
+    p += take;
+    n -= take;
+  }
+}
+
+void Channel::drain() {
+  if (memory_ != nullptr) {
+    memory_->append(buffer_.data(), used_);
+  } else if (!failed_ && !reader_gone_) {
+    std::size_t done = 0;
+    while (done < used_) {
+      ssize_t n = ::write(fd_, buffer_.data() + done, used_ - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        errno_ = n < 0 ? errno : EIO;
+        if (errno_ == EPIPE) {
+          reader_gone_ = true;
+        } else {
+          failed_ = true;
+        }
+        break;
+      }
+      done += static_cast<std::size_t>(n);
+    }
+  }
+  used_ = 0;
+}
+
+bool Channel::flush() {
+  if (used_ > 0) drain();
+  return !failed_;
+}
+
+}  // namespace zeb

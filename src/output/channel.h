@@ -1,0 +1,54 @@
+// A buffered output channel: standard output, the output file, or memory in tests.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zeb {
+
+class Channel {
+ public:
+  // Writes to an open descriptor. In text mode each LF goes out as CR LF. On a terminal,
+  // result bytes that are not printable ASCII are shown as the UTF-8 form of their glyph.
+  Channel(int fd, bool text_mode, bool terminal);
+  // Collects everything in memory (tests).
+  Channel(std::string* memory, bool text_mode);
+  ~Channel();
+  Channel(const Channel&) = delete;
+  Channel& operator=(const Channel&) = delete;
+
+  // Result text: on a terminal no raw control byte gets through.
+  void write_result(std::string_view bytes);
+  // The program's own texts: on a terminal its cp437 bytes become UTF-8, BEL still rings.
+  void write_text(std::string_view bytes);
+  void put(char c) { write_result(std::string_view(&c, 1)); }
+
+  // Sends what is buffered; false once any write has failed.
+  bool flush();
+  // A write failed (disk full, closed descriptor, ...). A reader that went away is not
+  // counted as a failure: the rest of the output is then dropped quietly.
+  bool failed() const { return failed_; }
+  bool reader_gone() const { return reader_gone_; }
+  int error_number() const { return errno_; }
+  bool terminal() const { return terminal_; }
+
+ private:
+  void append_text_mode(std::string_view bytes);
+  void append_glyphs(std::string_view bytes, bool bell_rings);
+  void append(const char* p, std::size_t n);
+  void drain();
+
+  int fd_ = -1;
+  std::string* memory_ = nullptr;
+  bool text_mode_ = true;
+  bool terminal_ = false;
+  bool failed_ = false;
+  bool reader_gone_ = false;
+  int errno_ = 0;
+  std::vector<char> buffer_;
+  std::size_t used_ = 0;
+};
+
+}  // namespace zeb

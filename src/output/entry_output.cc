@@ -1,0 +1,151 @@
+#include "output/entry_output.h"
+
+#include <cstring>
+
+#include "driver/program.h"
+#include "output/result_sink.h"
+#include "search/areas.h"
+#include "search/translation.h"
+
+namespace zeb {
+
+namespace {
+
+constexpr std::size_t kOutputColumns = 79;
+
+// A line is written with at most 79 characters and always with its line end.
+void write_entry_line(Program& program, std::string_view line) {
+  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+  if (line.size() > kOutputColumns) line = line.substr(0, kOutputColumns);
+  sink_write(program, line);
+  sink_write(program, "\n");
+}
+
+void write_search_terms(Program& program) {
+  const auto& such = program.settings.such;
+  for (std::size_t i = 0; i < such.size(); ++i) {
+    for (char c : such[i].view()) sink_put(program, upper_ascii(c));
+    if (i + 1 < such.size()) sink_put(program, ' ');
+  }
+}
+
+}  // namespace
+
+void upper_file_name(std::string_view path, char* out, std::size_t& size) {
+  std::size_t slash = path.rfind('/');
+  if (slash != std::string_view::npos) path.remove_prefix(slash + 1);
+  size = path.size();
+  for (std::size_t i = 0; i < size; ++i) out[i] = upper_ascii(path[i]);
+}
+
+void write_run_header(Program& program) {
+  const Settings& s = program.settings;
+  if (!is_off(s.btext.view())) {
+    sink_write(program, "\n");
+    write_placeholder_text(program, s.btext.view(), [&](char pair) {
+      switch (pair) {
+        case 's':
+        case 'S':
+          write_search_terms(program);
+          break;
+        case 'd':
+        case 'D': {
+          char name[PathText::kCapacity];
+          std::size_t size = 0;
+          upper_file_name(s.suchdatei.view(), name, size);
+          sink_write(program, std::string_view(name, size));
+          break;
+        }
+        case 'p':
+        case 'P':
+          sink_printf(program, "%s/2 %s", kShortName.data(), kVersion.data());
+          break;
+        case '\\':
+          sink_write(program, "\n");
+          break;
+        default:
+          break;
+      }
+    });
+    sink_write(program, "\n");
+  }
+  if (s.nolines) return;
+  if (!is_off(s.line1.view())) {
+    sink_write(program, s.line1.view());
+    sink_write(program, "\n");
+  }
+  if (!is_off(s.line2.view())) {
+    sink_write(program, "Datei: ");
+    sink_write(program, s.suchdatei.view());
+    sink_write(program, "\n");
+    sink_write(program, s.line2.view());
+    sink_write(program, "\n");
+  }
+}
+
+void write_area_block(Program& program) {
+  const Settings& s = program.settings;
+  AreaState& areas = program.areas;
+  if (s.areacontrol) {
+    echo_area_name(program);
+    areas.area_echoed = true;
+  }
+  sink_write(program, s.areanameline1.view());
+  sink_write(program, "\n");
+  sink_write(program, areas.area_name.view());
+  sink_write(program, "\n");
+  sink_write(program, s.areanameline2.view());
+  sink_write(program, "\n");
+  areas.area_pending = false;
+}
+
+std::size_t strip_download_counter(char* line, std::size_t size, char open_sign, char close_sign,
+                                   bool cut_out) {
+  std::size_t text_end = size;
+  if (text_end > 0 && line[text_end - 1] == '\n') --text_end;
+  if (!cut_out) {
+    char* open = static_cast<char*>(std::memchr(line, open_sign, text_end));
+    if (open == nullptr) return size;
+    std::size_t i = static_cast<std::size_t>(open - line);
+    std::size_t blanked = 0;
+    while (i < text_end && line[i] != close_sign && blanked < 8) {
+      line[i++] = ' ';
+      ++blanked;
+    }
+    if (i < text_end) line[i] = ' ';
+    return size;
+  }
+  // Cut out from the last opening sign through the character after the last closing sign.
+  std::string_view text(line, text_end);
+  std::size_t open = text.rfind(open_sign);
+  std::size_t close = text.rfind(close_sign);
+  if (open == std::string_view::npos || close == std::string_view::npos || close < open)
+    return size;
+  std::size_t cut_end = close + 2 < text_end ? close + 2 : text_end;
+  std::memmove(line + open, line + cut_end, size - cut_end);
+  return size - (cut_end - open);
+}
+
+void write_entry(Program& program) {
+  const Settings& s = program.settings;
+  EntryBuffer& entry = program.entry;
+  if (!program.run.results_started) write_run_header(program);
+  if (program.areas.area_pending && s.showareanames) write_area_block(program);
+  if (s.kill_downloadcounter) {
+    char* head = entry.slot(0);
+    entry.set_size(0, strip_download_counter(head, entry.line(0).size(), s.downloadcountersign[0],
+                                             s.downloadcountersign[1], s.delete_downloadcounter));
+  }
+  if (s.translate_nonascii) {
+    for (std::size_t i = 0; i < entry.count(); ++i) {
+      char* line = entry.slot(i);
+      entry.set_size(i, translate_entry_line(program.translation, s.translate_umlaute, line,
+                                             entry.line(i).size(), EntryBuffer::kLineCapacity));
+    }
+  }
+  for (std::size_t i = 0; i < entry.count(); ++i) write_entry_line(program, entry.line(i));
+  entry.clear();
+  program.run.results_started = true;
+}
+
+}  // namespace zeb

@@ -1,0 +1,28 @@
+// Every result write goes to standard output, to the output file, or to both.
+#pragma once
+
+#include <string_view>
+
+namespace zeb {
+
+struct Program;
+
+// Writes result bytes: to standard output while no output file is used; to the output file,
+// and then to standard output as well when screenoutput is on.
+void sink_write(Program& program, std::string_view bytes);
+void sink_put(Program& program, char c);
+void sink_printf(Program& program, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// Writes a begin or end text with its '@' pairs replaced; replace(c) handles the pair '@'c.
+template <typename Replace>
+void write_placeholder_text(Program& program, std::string_view text, Replace replace) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '@') {
+      sink_put(program, text[i]);
+    } else if (i + 1 < text.size()) {
+      replace(text[++i]);
+    }
+  }
+}
+
+}  // namespace zeb

@@ -1,0 +1,53 @@
+// File-list lines grouped into entries: a head line naming a file and its continuation lines.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace zeb {
+
+struct Program;
+
+enum class LineKind { kHead, kContinuation, kOther };
+
+// The entry being assembled. Lines are kept as views into the reader's block while it stays
+// in memory; pin() copies them into the buffer's own slots before the block is reused.
+class EntryBuffer {
+ public:
+  static constexpr std::size_t kMaxLines = 30;
+  // A line read holds at most 199 bytes; translation may refill a slot up to this size too.
+  static constexpr std::size_t kLineCapacity = 199;
+
+  std::size_t count() const { return count_; }
+  bool open() const { return count_ > 0; }
+  std::string_view line(std::size_t i) const { return {lines_[i], sizes_[i]}; }
+
+  // Appends a line while fewer than 30 are held; later lines are dropped.
+  void add(std::string_view line);
+  void clear() { count_ = 0; }
+  // Copies every line that still points elsewhere into the buffer's own slots.
+  void pin();
+  // Writable slot of line i (pinned first); set_size() records its new length.
+  char* slot(std::size_t i);
+  void set_size(std::size_t i, std::size_t size);
+
+ private:
+  std::array<const char*, kMaxLines> lines_{};
+  std::array<std::uint16_t, kMaxLines> sizes_{};
+  std::size_t count_ = 0;
+  std::array<std::array<char, kLineCapacity + 1>, kMaxLines> storage_{};
+};
+
+// What a line is, given whether an entry is open.
+LineKind classify_line(std::string_view line, bool entry_open);
+
+// Hands one line of the file list to entry assembly.
+void process_line(Program& program, std::string_view line);
+// Matches and writes the entry still open at the end of the list.
+void finish_list(Program& program);
+// Matches the open entry, writes it when found, and empties the buffer.
+void flush_entry(Program& program);
+
+}  // namespace zeb

@@ -1,0 +1,38 @@
+// Runs the built zeb in a scratch directory without a controlling terminal and collects
+// exactly what it wrote.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace zeb::test {
+
+struct RunResult {
+  std::string out;
+  std::string err;
+  int status = -1;
+};
+
+// Each LF becomes CR LF, as the program writes its results.
+std::string crlf(std::string_view text);
+
+class ZebRun : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Writes a file into the scratch directory (also the program directory, ZEB_HOME).
+  void write_file(const std::string& name, std::string_view bytes);
+  std::string read_file(const std::string& name) const;
+  bool file_exists(const std::string& name) const;
+  std::string path(const std::string& name) const { return dir_ + "/" + name; }
+
+  // Runs zeb with the arguments in the scratch directory.
+  RunResult run(const std::vector<std::string>& args, const std::string& stdin_file = "/dev/null");
+
+  std::string dir_;
+};
+
+}  // namespace zeb::test
