@@ -1,0 +1,106 @@
+#include "search/matcher.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "driver/program.h"
+
+namespace zeb {
+namespace {
+
+TEST(ContainsFolded, OnlyAsciiLettersAreFolded) {
+  EXPECT_TRUE(contains_folded("4DOS Shell\n", "4dos"));
+  EXPECT_TRUE(contains_folded("4dos shell\n", "4DOS"));
+  EXPECT_TRUE(contains_folded("abc", ""));
+  EXPECT_FALSE(
+      contains_folded("\x8e"
+                      "rger",
+                      "\x84rger"));  // Ä is not ä
+  EXPECT_TRUE(contains_folded("\x84rger", "\x84RGER"));
+  EXPECT_FALSE(contains_folded("ab", "abc"));
+  EXPECT_TRUE(contains_folded(std::string("a\0b", 3), std::string("\0B", 2)));
+}
+
+TEST(SignChar, SpaceHashAndExactBytes) {
+  EXPECT_TRUE(sign_char_matches(' ', '_', '_'));
+  EXPECT_FALSE(sign_char_matches('_', '_', '_'));
+  EXPECT_TRUE(sign_char_matches('7', '#', '_'));
+  EXPECT_FALSE(sign_char_matches('x', '#', '_'));
+  EXPECT_FALSE(sign_char_matches('n', 'N', '_'));
+}
+
+// Runs match_entry on one entry with the given settings.
+class Match : public ::testing::Test {
+ protected:
+  Match() : out_(&out_text_, true), err_(&err_text_, false), program_(out_, err_, console_, ".") {}
+
+  bool match(const std::vector<std::string>& lines) {
+    lines_ = lines;
+    program_.entry.clear();
+    for (const auto& line : lines_) program_.entry.add(line);
+    return match_entry(program_);
+  }
+
+  Settings& s() { return program_.settings; }
+
+  std::string out_text_, err_text_;
+  Channel out_, err_;
+  NullConsole console_;
+  Program program_;
+  std::vector<std::string> lines_;
+};
+
+TEST_F(Match, TermsFiltersAndCounting) {
+  s().such.add("dos");
+  s().such.add("shell");
+  EXPECT_TRUE(match({"4DOS.ZIP 1 4DOS Shell\n"}));
+  EXPECT_EQ(program_.run.found_count, 1);  // one entry, however many terms hit
+  EXPECT_FALSE(match({"PK.ZIP 1 Packer\n"}));
+
+  s().include.add("VIEW");
+  EXPECT_FALSE(match({"4DOS.ZIP 1 4DOS\n"}));
+  EXPECT_TRUE(match({"4DOS.ZIP 1 4DOS\n", "              mit view\n"}));
+  s().exclude.add("norton");
+  EXPECT_FALSE(match({"4DOS.ZIP 1 4DOS view\n", "              Norton\n"}));
+  s().oinclude.add("neu");
+  s().oinclude.add("new");
+  EXPECT_FALSE(match({"4DOS.ZIP 1 4DOS view\n"}));
+  EXPECT_TRUE(match({"4DOS.ZIP 1 4DOS view NEW\n"}));
+  EXPECT_EQ(program_.run.found_count, 3);
+}
+
+TEST_F(Match, FileNameSearchStillFiltersAllLines) {
+  s().filenamesuche = true;
+  s().such.add("4dos");
+  s().such.add("zip");
+  s().include.add("zweite");
+  EXPECT_FALSE(match({"4DOS.ZIP 1 text\n"}));
+  EXPECT_TRUE(match({"4DOS.ZIP 1 text\n", "              zweite\n"}));
+  s().such.clear();
+  s().such.add("zip");
+  EXPECT_FALSE(match({"4DOS.ZIP 1 zip\n", "              zweite\n"}));
+}
+
+TEST_F(Match, NewFileSignsOnTheHeadLineOnly) {
+  s().neufiles = true;
+  s().such.add(" ");
+  s().neufsign.add("*#");
+  s().neufsign.add("_NEU");
+  EXPECT_TRUE(match({"A.ZIP 1 01.01.95*7 text\n"}));
+  EXPECT_TRUE(match({"A.ZIP 1 NEU text\n"}));
+  EXPECT_FALSE(match({"A.ZIP 1 neu text\n"}));
+  EXPECT_FALSE(match({"A.ZIP 1 text\n", "              *1 NEU\n"}));
+  EXPECT_FALSE(match({"A.ZIP 1 *x\n"}));
+}
+
+TEST_F(Match, AreaNotAllowed) {
+  s().such.add("a");
+  program_.areas.area_allowed = false;
+  EXPECT_FALSE(match({"A.ZIP 1 a\n"}));
+  EXPECT_EQ(program_.run.found_count, 0);
+}
+
+}  // namespace
+}  // namespace zeb
