@@ -21,8 +21,8 @@ int main(int argc, char** argv) {
   zeb::Channel out(STDOUT_FILENO, true, ::isatty(STDOUT_FILENO) == 1);
   zeb::Channel err(STDERR_FILENO, false, true);
   zeb::NullConsole console;
-  auto program = std::make_unique<zeb::Program>(out, err, console,
-                                                zeb::program_directory(argv0, std::getenv("ZEB_HOME")));
+  auto program = std::make_unique<zeb::Program>(
+      out, err, console, zeb::program_directory(argv0, std::getenv("ZEB_HOME")));
   int status = zeb::run_program(*program, argv0, arguments);
   out.flush();
   err.flush();

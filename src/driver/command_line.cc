@@ -14,7 +14,9 @@ namespace zeb {
 
 namespace {
 
-bool is_switch(std::string_view entry) { return !entry.empty() && (entry[0] == '-' || entry[0] == '/'); }
+bool is_switch(std::string_view entry) {
+  return !entry.empty() && (entry[0] == '-' || entry[0] == '/');
+}
 
 // Arguments that hold search or filter terms are typed in a UTF-8 shell; they are stored as
 // their cp437 bytes. File names are kept byte for byte.
@@ -205,7 +207,8 @@ ParseResult parse_command_line(Program& program, const std::vector<std::string>&
   s.oinclude.clear();
   program.run.process_args = arguments.size();
   if (!copy_arguments(program, arguments)) return ParseResult::kStop;
-  std::string_view list_name = program.args.size() > 0 ? program.args[0].view() : std::string_view();
+  std::string_view list_name =
+      program.args.size() > 0 ? program.args[0].view() : std::string_view();
   if (!s.suchdatei.assign(list_name)) {
     refuse_parameter(program, list_name, "Parameter zu lang (max. 158 Zeichen)!\n");
     return ParseResult::kStop;

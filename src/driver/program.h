@@ -36,8 +36,8 @@ struct Program {
   TranslationTable translation;
   EntryBuffer entry;
 
-  Channel& out;          // standard output
-  Channel& err;          // standard error
+  Channel& out;             // standard output
+  Channel& err;             // standard error
   Channel* file = nullptr;  // the output file while it is open
   Console& console;
   // Where the config file, the translation file and written config files live.

@@ -110,14 +110,16 @@ int search(Program& p) {
   p.entry.clear();
   if (!s.suchdatei.empty() && s.suchdatei[0] == '*') {
     if (!s.suchdatei.assign(s.fileliste[0].view())) {
-      report(p, "Fileliste: |", s.fileliste[0].view(), "|\n", "Parameter zu lang (max. 158 Zeichen)!\n");
+      report(p, "Fileliste: |", s.fileliste[0].view(), "|\n",
+             "Parameter zu lang (max. 158 Zeichen)!\n");
       return 1;
     }
   }
   Descriptor list;
   list.fd = open_list(std::string(s.suchdatei.view()));
   if (list.fd < 0) {
-    report(p, "Fileliste: |", s.suchdatei.view(), "|\n", "Fileliste nicht vorhanden bzw. fehlerhaft!\n");
+    report(p, "Fileliste: |", s.suchdatei.view(), "|\n",
+           "Fileliste nicht vorhanden bzw. fehlerhaft!\n");
     return 1;
   }
   Descriptor output;
@@ -126,7 +128,9 @@ int search(Program& p) {
     int flags = O_RDWR | O_CREAT | O_CLOEXEC | (s.append_foundfile ? O_APPEND : O_TRUNC);
     output.fd = ::open(std::string(s.foundfile.view()).c_str(), flags, 0666);
     if (output.fd < 0) {
-      report(p, "Ausgabedatei: ", s.foundfile.view(), "\n", "Fehler beim \x94" "ffnen der Ausgabedatei!\n");
+      report(p, "Ausgabedatei: ", s.foundfile.view(), "\n",
+             "Fehler beim \x94"
+             "ffnen der Ausgabedatei!\n");
       return 1;
     }
     file = std::make_unique<Channel>(output.fd, true, false);
@@ -175,7 +179,8 @@ void refuse_parameter(Program& program, std::string_view parameter, const char* 
   program.run.exit_status = 1;
 }
 
-int run_program(Program& program, const std::string& argv0, const std::vector<std::string>& arguments) {
+int run_program(Program& program, const std::string& argv0,
+                const std::vector<std::string>& arguments) {
   while (true) {
     start_cycle(program, argv0);
     ParseResult result = parse_command_line(program, arguments);

@@ -6,7 +6,9 @@ namespace zeb {
 
 namespace {
 
-OutputText repeated(char c) { return OutputText(std::string(79, c)); }
+OutputText repeated(char c) {
+  return OutputText(std::string(79, c));
+}
 
 AreaNameLine default_area_name_line() {
   return AreaNameLine(std::string(79, '-') + std::string(23, ' '));
@@ -14,7 +16,9 @@ AreaNameLine default_area_name_line() {
 
 }  // namespace
 
-OutputText off_text() { return OutputText("OFF" + std::string(76, ' ')); }
+OutputText off_text() {
+  return OutputText("OFF" + std::string(76, ' '));
+}
 
 bool is_off(std::string_view text) {
   return text.size() >= 3 && upper_ascii(text[0]) == 'O' && upper_ascii(text[1]) == 'F' &&

@@ -20,9 +20,15 @@ struct UsageStep {
   const char* text;
 };
 
-constexpr UsageStep text(const char* t) { return {Step::kText, 0, t}; }
-constexpr UsageStep color(int c) { return {Step::kColor, c, nullptr}; }
-constexpr UsageStep background(int c) { return {Step::kBackground, c, nullptr}; }
+constexpr UsageStep text(const char* t) {
+  return {Step::kText, 0, t};
+}
+constexpr UsageStep color(int c) {
+  return {Step::kColor, c, nullptr};
+}
+constexpr UsageStep background(int c) {
+  return {Step::kBackground, c, nullptr};
+}
 
 // The first screen after its banner, down to the prompt.
 constexpr UsageStep kSyntaxScreen[] = {

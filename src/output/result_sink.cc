@@ -16,7 +16,9 @@ void sink_write(Program& program, std::string_view bytes) {
   if (program.settings.screenoutput) program.out.write_result(bytes);
 }
 
-void sink_put(Program& program, char c) { sink_write(program, std::string_view(&c, 1)); }
+void sink_put(Program& program, char c) {
+  sink_write(program, std::string_view(&c, 1));
+}
 
 void sink_printf(Program& program, const char* format, ...) {
   char buffer[512];
@@ -25,7 +27,8 @@ void sink_printf(Program& program, const char* format, ...) {
   int n = std::vsnprintf(buffer, sizeof buffer, format, args);
   va_end(args);
   if (n < 0) return;
-  std::size_t size = static_cast<std::size_t>(n) < sizeof buffer ? static_cast<std::size_t>(n) : sizeof buffer - 1;
+  std::size_t size =
+      static_cast<std::size_t>(n) < sizeof buffer ? static_cast<std::size_t>(n) : sizeof buffer - 1;
   sink_write(program, std::string_view(buffer, size));
 }
 

@@ -62,15 +62,15 @@ TEST_F(Search, TermFilters) {
   const FilterCase cases[] = {
       {{"dos"}, std::string(k4dos) + kNdos + kDoom},
       {{"DOS"}, std::string(k4dos) + kNdos + kDoom},
-      {{"dos", "-iview"}, k4dos},         // include found in a continuation line
-      {{"dos", "/iview"}, k4dos},         // '/' is the other switch character
+      {{"dos", "-iview"}, k4dos},  // include found in a continuation line
+      {{"dos", "/iview"}, k4dos},  // '/' is the other switch character
       {{"dos", "-Iview"}, std::string(k4dos) + kNdos + kDoom},  // -I is no switch
       {{"dos", "-ishell", "-endos"}, k4dos},
-      {{"dos", "-e"}, ""},                // an empty exclude term excludes everything
+      {{"dos", "-e"}, ""},  // an empty exclude term excludes everything
       {{"dos", "-oego", "-oview"}, std::string(k4dos) + kDoom},
-      {{"ego_shooter"}, kDoom},           // the space character stands for a blank
-      {{"4dos", "-f"}, k4dos},            // file-name search: name before the first '.'
-      {{"exe", "-f"}, ""},                // ... the extension is not searched
+      {{"ego_shooter"}, kDoom},  // the space character stands for a blank
+      {{"4dos", "-f"}, k4dos},   // file-name search: name before the first '.'
+      {{"exe", "-f"}, ""},       // ... the extension is not searched
       {{"sh", "-f", "-s+"}, ""},
   };
   for (const auto& c : cases) {
@@ -155,15 +155,19 @@ TEST_F(Search, StarSearchesTheDefaultList) {
 TEST_F(Search, OutputFileThatCannotBeOpened) {
   ::mkdir(path("ordner").c_str(), 0755);
   RunResult r = run({"liste.lst", "dos", "-c", "-dordner", "-@"});
-  EXPECT_EQ(r.out, "ZEB 3.1 (ZANTO QUERBAN-TOLMIXERS)\r\nAusgabedatei: ordner\r\n\a"
-                   "Fehler beim \x94" "ffnen der Ausgabedatei!\r\n");
+  EXPECT_EQ(r.out,
+            "ZEB 3.1 (ZANTO QUERBAN-TOLMIXERS)\r\nAusgabedatei: ordner\r\n\a"
+            "Fehler beim \x94"
+            "ffnen der Ausgabedatei!\r\n");
   EXPECT_EQ(r.status, 1);
 }
 
 TEST_F(Search, MissingConfigFile) {
   RunResult r = run({"liste.lst", "dos"});
   EXPECT_EQ(r.out, crlf("ZEB 3.1 (ZANTO QUERBAN-TOLMIXERS)\n"
-                        "Gesuchter Config-Filename: " + dir_ + "/ZEB.ZEB\n"
+                        "Gesuchter Config-Filename: " +
+                        dir_ +
+                        "/ZEB.ZEB\n"
                         "\a*** Config-File nicht vorhanden bzw. fehlerhaft! ***\n"
                         "Wenn KEIN Config-File verwendet werden soll, bitte Parameter '-c' "
                         "angeben!!!\n"));
@@ -201,8 +205,7 @@ TEST_F(Search, BeginAndEndTexts) {
              "etext=Gefunden: @# Files@\\Ende@@\n");
   RunResult r = run({"liste.lst", "ndos", "pkz"});
   EXPECT_EQ(r.out, crlf("\nSuche nach NDOS PKZ in LISTE.LST\nvon ZEB/2 3.1\n") +
-                       framed(std::string(kNdos) + kPkzip) +
-                       crlf("Gefunden: 2 Files\nEnde\n\n"));
+                       framed(std::string(kNdos) + kPkzip) + crlf("Gefunden: 2 Files\nEnde\n\n"));
 }
 
 TEST_F(Search, OffTextsAndNolinesKeepsTexts) {
@@ -229,7 +232,8 @@ TEST_F(Search, Footers) {
 
 TEST_F(Search, DownloadCounterModes) {
   write_file("ZEB.ZEB", "downloadcountersign=[]\n");
-  EXPECT_EQ(run({"liste.lst", "ndos", "-l"}).out, crlf("NDOS.ZIP    200 02.02.95      NDOS Shell\n"));
+  EXPECT_EQ(run({"liste.lst", "ndos", "-l"}).out,
+            crlf("NDOS.ZIP    200 02.02.95      NDOS Shell\n"));
   write_file("ZEB.ZEB", "downloadcountersign=[]\ndelete_downloadcounter\n");
   EXPECT_EQ(run({"liste.lst", "ndos", "-l"}).out, crlf("NDOS.ZIP    200 02.02.95 NDOS Shell\n"));
   // An opening sign without a closing one blanks itself and the next eight characters.
@@ -243,7 +247,8 @@ TEST_F(Search, LineEndsAndLongLines) {
   write_file("liste.lst", "A.ZIP 1 eins\rzwei\n" + long_line + "B.ZIP 2 ohne Zeilenende");
   RunResult r = run({"liste.lst", "zip", "-l", "-c"});
   // The CR ends the line; the 450-character line is three lines, only the first is an entry.
-  EXPECT_EQ(r.out, crlf("A.ZIP 1 eins\n" + long_line.substr(0, 79) + "\nB.ZIP 2 ohne Zeilenende\n"));
+  EXPECT_EQ(r.out,
+            crlf("A.ZIP 1 eins\n" + long_line.substr(0, 79) + "\nB.ZIP 2 ohne Zeilenende\n"));
   EXPECT_EQ(r.status, 3);
 }
 
@@ -251,7 +256,8 @@ TEST_F(Search, EntryKeepsThirtyLines) {
   std::string list = "A.ZIP 1 kopf\n";
   std::string expected = list;
   for (int i = 1; i <= 34; ++i) {
-    std::string line = std::string(14, ' ') + "zeile " + std::to_string(i) + (i == 34 ? " treffer" : "") + "\n";
+    std::string line =
+        std::string(14, ' ') + "zeile " + std::to_string(i) + (i == 34 ? " treffer" : "") + "\n";
     list += line;
     if (i < 30) expected += line;
   }
@@ -285,8 +291,15 @@ TEST_F(Search, AbsolutePathAsFirstArgument) {
 }
 
 TEST_F(Search, Utf8TermsBecomeCodePage437) {
-  write_file("liste.lst", "A.ZIP 1 Gr\x94\xe1" "e\n");
-  EXPECT_EQ(run({"liste.lst", "gr\xc3\xb6\xc3\x9f" "e", "-c"}).status, 1);
+  write_file("liste.lst",
+             "A.ZIP 1 Gr\x94\xe1"
+             "e\n");
+  EXPECT_EQ(run({"liste.lst",
+                 "gr\xc3\xb6\xc3\x9f"
+                 "e",
+                 "-c"})
+                .status,
+            1);
 }
 
 }  // namespace

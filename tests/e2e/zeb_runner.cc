@@ -28,7 +28,9 @@ void ZebRun::SetUp() {
   dir_ = templ;
 }
 
-void ZebRun::TearDown() { std::filesystem::remove_all(dir_); }
+void ZebRun::TearDown() {
+  std::filesystem::remove_all(dir_);
+}
 
 void ZebRun::write_file(const std::string& name, std::string_view bytes) {
   std::ofstream f(path(name), std::ios::binary);
