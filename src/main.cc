@@ -2,13 +2,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "config/paths.h"
 #include "console/console.h"
-#include "driver/program.h"
 #include "driver/search_run.h"
 #include "output/channel.h"
 
@@ -21,10 +19,7 @@ int main(int argc, char** argv) {
   zeb::Channel out(STDOUT_FILENO, true, ::isatty(STDOUT_FILENO) == 1);
   zeb::Channel err(STDERR_FILENO, false, true);
   zeb::NullConsole console;
-  auto program = std::make_unique<zeb::Program>(
-      out, err, console, zeb::program_directory(argv0, std::getenv("ZEB_HOME")));
-  int status = zeb::run_program(*program, argv0, arguments);
-  out.flush();
-  err.flush();
+  int status = zeb::run_zeb(
+      argv0, arguments, zeb::program_directory(argv0, std::getenv("ZEB_HOME")), out, err, console);
   return status;
 }

@@ -199,4 +199,13 @@ int run_program(Program& program, const std::string& argv0,
   }
 }
 
+int run_zeb(const std::string& argv0, const std::vector<std::string>& arguments,
+            const std::string& program_dir, Channel& out, Channel& err, Console& console) {
+  auto program = std::make_unique<Program>(out, err, console, program_dir);
+  int status = run_program(*program, argv0, arguments);
+  out.flush();
+  err.flush();
+  return status;
+}
+
 }  // namespace zeb
