@@ -1,0 +1,206 @@
+#include "console/keys.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "console/widgets.h"
+
+namespace zeb {
+namespace {
+
+KeyCode character_key(int code) {
+  switch (code) {
+    case 5:
+      return kKeyCtrlE;
+    case 9:
+      return kKeyTab;
+    case 10:
+      return kKeyCtrlEnter;
+    case 15:
+      return kKeyCtrlO;
+    case 19:
+      return kKeyCtrlS;
+    default:
+      return code;
+  }
+}
+
+// Scan codes whose KeyCode is scan code * 256.
+bool shifted_scan(int scan) {
+  switch (scan) {
+    case 0x01:
+    case 0x12:
+    case 0x17:
+    case 0x18:
+    case 0x1C:
+    case 0x1F:
+    case 0x2E:
+    case 0x43:
+    case 0x47:
+    case 0x48:
+    case 0x49:
+    case 0x4B:
+    case 0x4D:
+    case 0x4F:
+    case 0x50:
+    case 0x51:
+    case 0x73:
+    case 0x74:
+    case 0x8D:
+    case 0x91:
+    case 0x98:
+    case 0x9B:
+    case 0x9D:
+    case 0xA0:
+      return true;
+    default:
+      return (scan >= 0x3B && scan <= 0x41) || (scan >= 0x54 && scan <= 0x71) ||
+             (scan >= 0x87 && scan <= 0x8C);
+  }
+}
+
+KeyCode scan_key(int scan) {
+  switch (scan) {
+    case 0x42:
+      return kKeyF8;
+    case 0x44:  // F10, F11 and F12 act as F1
+    case 0x85:
+    case 0x86:
+      return kKeyF1;
+    case 0x52:
+      return kKeyIns;
+    case 0x53:
+      return kKeyDel;
+    default:
+      return shifted_scan(scan) ? scan * 256 : scan;
+  }
+}
+
+bool ends_editing(KeyCode k) {
+  switch (k) {
+    case kKeyEsc:
+    case kKeyEnter:
+    case kKeyCtrlEnter:
+    case kKeyAltE:
+    case kKeyAltI:
+    case kKeyAltO:
+    case kKeyAltS:
+    case kKeyCtrlE:
+    case kKeyAltC:
+    case kKeyUp:
+    case kKeyDown:
+    case kKeyF1:
+    case kKeyF2:
+    case kKeyF3:
+    case kKeyF4:
+    case kKeyAltF1:
+    case kKeyAltF2:
+    case kKeyShiftF1:
+    case kKeyShiftF2:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void put_char(Console& con, char c) {
+  const char shown = c == ' ' ? kBlankMark : c;
+  con.con_write(std::string_view(&shown, 1));
+}
+
+// Removes the character at position p (the cursor's cell), rewrites the rest of the text
+// one cell further left, clears the cell of the former last character and puts the cursor
+// back on p.
+void delete_at(Console& con, char* buffer, int p, int column, int y) {
+  const auto length = static_cast<int>(std::strlen(buffer));
+  if (p >= length) return;
+  std::memmove(buffer + p, buffer + p + 1, static_cast<std::size_t>(length - p));
+  con.con_goto(column + p, y);
+  write_field_text(con, buffer + p, 0);
+  con.con_write(" ");
+  con.con_goto(column + p, y);
+}
+
+// Types k at position i, the cursor being on cell x of the field.
+void type_at(Console& con, char* buffer, KeyCode k, int i, int x, int y, int column, int width,
+             bool insert) {
+  auto length = static_cast<int>(std::strlen(buffer));
+  if (insert && i < length) {
+    for (int j = length - 1; j >= i; --j) {
+      buffer[j + 1] = buffer[j];
+      if (j + 1 < width) {
+        con.con_goto(column + j + 1, y);
+        put_char(con, buffer[j + 1]);
+      }
+    }
+    buffer[++length] = '\0';
+    con.con_goto(x, y);
+  }
+  put_char(con, static_cast<char>(k));
+  if (i >= length) {
+    for (int j = length; j < i; ++j) buffer[j] = ' ';
+    buffer[i + 1] = '\0';
+  }
+  buffer[i] = static_cast<char>(k);
+  if (x >= column + width - 1) con.con_goto(x, y);
+  if (static_cast<int>(std::strlen(buffer)) > width) buffer[width] = '\0';
+}
+
+}  // namespace
+
+KeyCode read_key(Console& con) {
+  const int code = con.con_getch();
+  if (code != 0) return character_key(code);
+  return scan_key(con.con_getch());
+}
+
+KeyCode edit_field(Console& con, char* buffer, int column, int row, int edit_foreground,
+                   int edit_background, int rest_foreground, int rest_background, int width) {
+  bool insert = false;
+  con.con_cursor(2);
+  show_field(con, buffer, column, row, edit_foreground, edit_background, width);
+  con.con_goto(column, row);
+  for (;;) {
+    const KeyCode k = read_key(con);
+    const int x = con.con_where_x();
+    const int y = con.con_where_y();
+    const int i = x - column;
+    const auto length = static_cast<int>(std::strlen(buffer));
+    if (ends_editing(k)) {
+      show_field(con, buffer, column, row, rest_foreground, rest_background, width);
+      return k;
+    }
+    switch (k) {
+      case kKeyBackspace:
+        if (x > column) {
+          con.con_goto(x - 1, y);
+          delete_at(con, buffer, i - 1, column, y);
+        }
+        break;
+      case kKeyHome:
+        con.con_goto(column, y);
+        break;
+      case kKeyEnd:
+        con.con_goto(std::min(column + length, column + width - 1), y);
+        break;
+      case kKeyIns:
+        insert = !insert;
+        con.con_cursor(insert ? 1 : 2);
+        break;
+      case kKeyDel:
+        delete_at(con, buffer, i, column, y);
+        break;
+      case kKeyLeft:
+        if (x > column) con.con_goto(x - 1, y);
+        break;
+      case kKeyRight:
+        if (x < column + width - 1 && x < column + length) con.con_goto(x + 1, y);
+        break;
+      default:
+        if (k >= 1 && k <= 255) type_at(con, buffer, k, i, x, y, column, width, insert);
+        break;
+    }
+  }
+}
+
+}  // namespace zeb
