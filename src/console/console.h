@@ -59,6 +59,17 @@ class Console {
   // Brings what was drawn onto the real screen (a no-op for models).
   virtual void con_flush() {}
 
+  // True when the screen behind the console has fewer than 80 x 25 cells: a screen then
+  // says so in one line instead of drawing.
+  virtual bool screen_too_small() const { return false; }
+  // Draws on the terminal's alternate screen while on (the input mask may); switching it
+  // off brings back what the terminal showed before.
+  virtual void con_alternate_screen(bool /*on*/) {}
+  // Hands the terminal to another program (an external editor) as it was found, and takes
+  // it back afterwards, redrawing the screen.
+  virtual void con_suspend() {}
+  virtual void con_resume() {}
+
   // printf-style output through con_write.
   void con_printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
   void con_vprintf(const char* format, va_list args);

@@ -1,0 +1,229 @@
+#include "console/terminal.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "console/widgets.h"
+
+namespace zeb {
+namespace {
+
+// A pseudo-terminal: the console gets the terminal side, the test plays the terminal
+// emulator on the other.
+struct Pty {
+  int master = -1;
+  int slave = -1;
+  termios original{};
+
+  Pty() {
+    master = posix_openpt(O_RDWR | O_NOCTTY);
+    EXPECT_GE(master, 0);
+    EXPECT_EQ(grantpt(master), 0);
+    EXPECT_EQ(unlockpt(master), 0);
+    slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+    EXPECT_GE(slave, 0);
+    resize(80, 25);
+    tcgetattr(slave, &original);
+  }
+  ~Pty() {
+    close(slave);
+    close(master);
+  }
+  void resize(int columns, int rows) {
+    winsize ws{};
+    ws.ws_col = static_cast<unsigned short>(columns);
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ioctl(slave, TIOCSWINSZ, &ws);
+  }
+  std::unique_ptr<TerminalConsole> console() {
+    return std::make_unique<TerminalConsole>(dup(slave), TerminalConsole::Options{});
+  }
+  // Everything the console has written so far.
+  std::string output() const {
+    std::string all;
+    pollfd fd = {master, POLLIN, 0};
+    char buffer[4096];
+    while (poll(&fd, 1, 0) > 0 && (fd.revents & POLLIN)) {
+      const ssize_t n = read(master, buffer, sizeof buffer);
+      if (n <= 0) break;
+      all.append(buffer, static_cast<std::size_t>(n));
+    }
+    return all;
+  }
+  void type(std::string_view keys) const {
+    ASSERT_EQ(write(master, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  }
+  termios now() const {
+    termios t{};
+    tcgetattr(slave, &t);
+    return t;
+  }
+};
+
+bool same_settings(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::equal(a.c_cc, a.c_cc + NCCS, b.c_cc);
+}
+
+std::size_t count(const std::string& text, std::string_view part) {
+  std::size_t n = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+TEST(Terminal, TextBeforeAnyScreenOperationGoesStraightToTheTerminal) {
+  Pty pty;
+  auto con = pty.console();
+  con->con_set_color(14);
+  con->con_printf("\r\n%s\x84", "AREA");
+  con->con_set_color(7);
+  EXPECT_EQ(pty.output(),
+            "\r\x1b"
+            "D\x1b[0;93;40mAREA\xc3\xa4\x1b[0m");
+  con->con_flush();
+  con.reset();
+  EXPECT_EQ(pty.output(), "");  // nothing to undo: no clear, no key modes
+  EXPECT_TRUE(same_settings(pty.now(), pty.original));
+}
+
+TEST(Terminal, DrawsOnlyTheCellsThatChanged) {
+  Pty pty;
+  auto con = pty.console();
+  con->con_clear();
+  con->con_flush();
+  const std::string first = pty.output();
+  EXPECT_EQ(first.rfind("\x1b[0m\x1b[H\x1b[2J\x1b[0;37;40m", 0), 0u) << first;
+  EXPECT_EQ(count(first, std::string(80, ' ')), 25u);
+  EXPECT_EQ(count(first, "\x1b[0;"), 1u);  // one colour change for the whole screen
+
+  con->con_goto(5, 3);
+  con->con_write("Hi");
+  con->con_flush();
+  EXPECT_EQ(pty.output(), "\x1b[3;5HHi");
+  con->con_set_color(14);
+  con->con_set_background(1);
+  con->con_write(std::string_view("\xc4\0", 2));
+  con->con_goto(5, 3);
+  con->con_set_color(7);
+  con->con_set_background(0);
+  con->con_write("H");  // the same cell again changes nothing on screen
+  con->con_flush();
+  EXPECT_EQ(pty.output(), "\x1b[0;93;44m\xe2\x94\x80 \x1b[3;6H");
+  con->con_flush();
+  EXPECT_EQ(pty.output(), "");
+
+  con->con_cursor(0);
+  con->con_flush();
+  EXPECT_EQ(pty.output(), "\x1b[?25l");
+  con->con_cursor(1);
+  con->con_flush();
+  EXPECT_EQ(pty.output(), "\x1b[2 q\x1b[?25h");
+}
+
+TEST(Terminal, KeysArriveAsConsoleCodes) {
+  Pty pty;
+  auto con = pty.console();
+  EXPECT_EQ(con->con_kbhit(), 0);  // takes the keyboard
+  const termios raw = pty.now();
+  EXPECT_EQ(raw.c_lflag & (ICANON | ECHO), 0u);
+  EXPECT_NE(raw.c_lflag & ISIG, 0u);  // Ctrl+C still ends the program
+  EXPECT_EQ(raw.c_iflag & ICRNL, 0u);
+
+  pty.type("\x1bOPa\r\n\xc3\xa4");
+  EXPECT_EQ(con->con_kbhit(), 1);
+  const int expected[] = {0, 0x3B, 'a', 13, 10, 0x84};
+  for (int code : expected) EXPECT_EQ(con->con_getch(), code);
+  EXPECT_EQ(con->con_kbhit(), 0);
+  pty.type("\x1b");
+  EXPECT_EQ(con->con_getch(), 27);  // a lone Esc, once the wait is over
+
+  pty.output();
+  con.reset();
+  EXPECT_TRUE(same_settings(pty.now(), pty.original));
+}
+
+TEST(Terminal, CheapPollLooksAtTheKeyboardEverySoOften) {
+  Pty pty;
+  auto con = pty.console();
+  EXPECT_FALSE(con->key_waiting_cheap());  // the first call looks
+  pty.type("x");
+  for (int i = 1; i < TerminalConsole::kCheapPollEvery; ++i) {
+    ASSERT_FALSE(con->key_waiting_cheap()) << i;
+  }
+  EXPECT_TRUE(con->key_waiting_cheap());
+  EXPECT_EQ(con->con_getch(), 'x');
+}
+
+TEST(Terminal, RestoresEverythingItChanged) {
+  Pty pty;
+  auto con = pty.console();
+  draw_box(*con, 10, 5, 40, 12, 1, 3, "Test", true);
+  con->con_cursor(1);
+  con->con_kbhit();
+  pty.output();
+  con.reset();
+  // Cursor shown in the terminal's own shape, colours reset, xterm key modes back; the
+  // screen itself stays visible.
+  EXPECT_EQ(pty.output(), "\x1b[0 q\x1b[?25h\x1b[0m\x1b[>4;0m\x1b[?1036r");
+  EXPECT_TRUE(same_settings(pty.now(), pty.original));
+
+  auto alt = pty.console();
+  alt->con_alternate_screen(true);
+  alt->con_write("mask");
+  alt->con_flush();
+  EXPECT_EQ(pty.output().rfind("\x1b[?1049h\x1b[0m\x1b[H\x1b[2J", 0), 0u);
+  alt->con_alternate_screen(false);
+  EXPECT_NE(pty.output().find("\x1b[?1049l"), std::string::npos);
+  alt->con_write("after");  // back to plain text at the terminal's cursor
+  EXPECT_EQ(pty.output(), "\x1b[0;37;40mafter\x1b[0m");
+}
+
+TEST(Terminal, TooSmallTerminalGetsOneLineInsteadOfTheScreen) {
+  Pty pty;
+  pty.resize(70, 20);
+  auto con = pty.console();
+  EXPECT_TRUE(con->screen_too_small());
+  con->con_clear();
+  con->con_write("text");
+  con->con_flush();
+  const std::string notice = pty.output();
+  EXPECT_NE(notice.find("70 x 20"), std::string::npos) << notice;
+  EXPECT_EQ(notice.find("text"), std::string::npos);
+  con->con_flush();
+  EXPECT_EQ(pty.output(), "");
+
+  pty.resize(100, 30);
+  std::raise(SIGWINCH);  // the kernel sends it to the terminal's own processes only
+  EXPECT_FALSE(con->screen_too_small());
+  con->con_flush();
+  EXPECT_NE(pty.output().find("text"), std::string::npos);
+}
+
+TEST(TerminalDeathTest, TerminationSignalRestoresTheTerminalAndEndsTheProcess) {
+  Pty pty;
+  EXPECT_EXIT(
+      {
+        auto con = pty.console();
+        con->con_clear();
+        con->con_kbhit();
+        std::raise(SIGTERM);  // only recorded by the handler
+        con->con_kbhit();
+        std::exit(0);
+      },
+      testing::KilledBySignal(SIGTERM), "");
+  EXPECT_TRUE(same_settings(pty.now(), pty.original));
+  const std::string output = pty.output();
+  EXPECT_NE(output.find("\x1b[>4;0m"), std::string::npos) << output;
+}
+
+}  // namespace
+}  // namespace zeb
