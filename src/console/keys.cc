@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "console/widgets.h"
 
@@ -25,38 +26,16 @@ KeyCode character_key(int code) {
   }
 }
 
-// Scan codes whose KeyCode is scan code * 256.
+// Scan codes whose KeyCode is scan code * 256, besides the F-key ranges.
+constexpr unsigned char kShiftedScans[] = {0x01, 0x12, 0x17, 0x18, 0x1C, 0x1F, 0x2E, 0x43,
+                                           0x47, 0x48, 0x49, 0x4B, 0x4D, 0x4F, 0x50, 0x51,
+                                           0x73, 0x74, 0x8D, 0x91, 0x98, 0x9B, 0x9D, 0xA0};
+
 bool shifted_scan(int scan) {
-  switch (scan) {
-    case 0x01:
-    case 0x12:
-    case 0x17:
-    case 0x18:
-    case 0x1C:
-    case 0x1F:
-    case 0x2E:
-    case 0x43:
-    case 0x47:
-    case 0x48:
-    case 0x49:
-    case 0x4B:
-    case 0x4D:
-    case 0x4F:
-    case 0x50:
-    case 0x51:
-    case 0x73:
-    case 0x74:
-    case 0x8D:
-    case 0x91:
-    case 0x98:
-    case 0x9B:
-    case 0x9D:
-    case 0xA0:
-      return true;
-    default:
-      return (scan >= 0x3B && scan <= 0x41) || (scan >= 0x54 && scan <= 0x71) ||
-             (scan >= 0x87 && scan <= 0x8C);
-  }
+  return (scan >= 0x3B && scan <= 0x41) || (scan >= 0x54 && scan <= 0x71) ||
+         (scan >= 0x87 && scan <= 0x8C) ||
+         std::find(std::begin(kShiftedScans), std::end(kShiftedScans), scan) !=
+             std::end(kShiftedScans);
 }
 
 KeyCode scan_key(int scan) {
@@ -76,31 +55,13 @@ KeyCode scan_key(int scan) {
   }
 }
 
+constexpr KeyCode kEndEditing[] = {kKeyEsc,   kKeyEnter, kKeyCtrlEnter, kKeyAltE,   kKeyAltI,
+                                   kKeyAltO,  kKeyAltS,  kKeyCtrlE,     kKeyAltC,   kKeyUp,
+                                   kKeyDown,  kKeyF1,    kKeyF2,        kKeyF3,     kKeyF4,
+                                   kKeyAltF1, kKeyAltF2, kKeyShiftF1,   kKeyShiftF2};
+
 bool ends_editing(KeyCode k) {
-  switch (k) {
-    case kKeyEsc:
-    case kKeyEnter:
-    case kKeyCtrlEnter:
-    case kKeyAltE:
-    case kKeyAltI:
-    case kKeyAltO:
-    case kKeyAltS:
-    case kKeyCtrlE:
-    case kKeyAltC:
-    case kKeyUp:
-    case kKeyDown:
-    case kKeyF1:
-    case kKeyF2:
-    case kKeyF3:
-    case kKeyF4:
-    case kKeyAltF1:
-    case kKeyAltF2:
-    case kKeyShiftF1:
-    case kKeyShiftF2:
-      return true;
-    default:
-      return false;
-  }
+  return std::find(std::begin(kEndEditing), std::end(kEndEditing), k) != std::end(kEndEditing);
 }
 
 void put_char(Console& con, char c) {
