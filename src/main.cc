@@ -2,11 +2,12 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "config/paths.h"
-#include "console/console.h"
+#include "console/terminal.h"
 #include "driver/search_run.h"
 #include "output/channel.h"
 
@@ -18,8 +19,8 @@ int main(int argc, char** argv) {
 
   zeb::Channel out(STDOUT_FILENO, true, ::isatty(STDOUT_FILENO) == 1);
   zeb::Channel err(STDERR_FILENO, false, true);
-  zeb::NullConsole console;
+  std::unique_ptr<zeb::Console> console = zeb::open_console();
   int status = zeb::run_zeb(
-      argv0, arguments, zeb::program_directory(argv0, std::getenv("ZEB_HOME")), out, err, console);
+      argv0, arguments, zeb::program_directory(argv0, std::getenv("ZEB_HOME")), out, err, *console);
   return status;
 }

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# The console on a real terminal: usage screen, Esc during a search, terminal restored.
+set -u
+ZEB=$1
+. "$(dirname "$0")/lib.sh"
+
+printf 'nobeep\n' > "$WORK/ZEB.ZEB"
+printf 'A.ZIP 1 erste\n' > "$WORK/liste.lst"
+
+# Usage screen: first page with its colours; Esc at the prompt ends with status 0.
+start_session "ZEB_HOME=$WORK $ZEB liste.lst"
+wait_for "Eine beliebige Taste"
+check "usage shows the syntax line" bash -c "$T capture-pane -p -t t | grep -qF 'Syntax:     ZEB <suchdatei>'"
+check "banner light cyan on blue" bash -c "$T capture-pane -p -e -t t | head -1 | grep -q $'\e\\[96m.*\e\\[44m\\|\e\\[44m.*\e\\[96m'"
+keys Escape
+status=$(wait_done)
+check "Esc at the prompt ends with 0" test "$status" = 0
+check "line 25 cleared after Esc" bash -c "[ -z \"\$($T capture-pane -p -t t | sed -n 25p | tr -d ' ')\" ]"
+check "first screen stays visible" bash -c "$T capture-pane -p -t t | grep -qF 'Switches:'"
+check "terminal settings restored after usage" same_terminal_settings
+
+# Another key shows the examples.
+start_session "ZEB_HOME=$WORK $ZEB liste.lst"
+wait_for "Eine beliebige Taste"
+keys x
+status=$(wait_done)
+check "examples after another key" bash -c "$T capture-pane -p -t t | grep -qF 'Beispiele:'"
+check "status 0 after the examples" test "$status" = 0
+
+# Esc during a search: a slowly fed list, stopped after a few entries were written.
+slow_list='for i in $(seq 1 100000); do echo "F$i.ZIP 1 treffer"; sleep 0.01; done'
+start_session "ZEB_HOME=$WORK $ZEB <($slow_list) treffer -dout.txt -l"
+sleep 1
+keys Escape
+status=$(wait_done 10)
+last=$(tr -d '\r' < "$WORK/out.txt" | grep -v '^$' | tail -1)
+count=$(grep -c '^F[0-9]*\.ZIP' "$WORK/out.txt")
+check "search stopped by Esc" test "$count" -gt 0 -a "$count" -lt 100000
+check "abort text with the count so far" test "$last" = "Bis zum Abbruch der Suche gefundene Files: $count"
+check "status is the count so far" test "$status" = "$((count > 255 ? 255 : count))"
+check "terminal settings restored after Esc" same_terminal_settings
+
+# SIGTERM during a search leaves the terminal as it was.
+start_session "ZEB_HOME=$WORK $ZEB <($slow_list) treffer -dout.txt"
+sleep 1
+pkill -TERM -f "zeb /dev/fd/.* treffer"
+status=$(wait_done 10)
+check "SIGTERM ends the search" test "$status" = 143
+check "terminal settings restored after SIGTERM" same_terminal_settings
+
+finish

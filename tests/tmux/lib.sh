@@ -1,0 +1,66 @@
+# Helpers for driving zeb in a private tmux server: one 80x25 session per test.
+# Usage: source lib.sh; start_session 'command'; wait_for TEXT; keys ...; wait_done; stop_session
+command -v tmux >/dev/null || { echo "tmux missing: skipped"; exit 77; }
+
+ZEB=${ZEB:?path of the zeb binary}
+WORK=$(mktemp -d /tmp/zeb-tmux-XXXXXX)
+SOCK=zeb-tmux-$$
+T="tmux -L $SOCK -f /dev/null"
+FAILS=0
+PASSES=0
+trap '$T kill-server 2>/dev/null; rm -rf "$WORK"' EXIT
+
+# start_session COMMAND: runs COMMAND through bash in the scratch directory; the terminal
+# settings before and after go to stty.before and stty.after, the exit status to status.
+start_session() {
+  rm -f "$WORK/status" "$WORK/stty.before" "$WORK/stty.after"
+  cat > "$WORK/run.sh" <<SCRIPT
+cd "$WORK"
+stty -g > stty.before
+$1
+echo \$? > status.tmp
+stty -g > stty.after
+mv status.tmp status
+exec sleep 600
+SCRIPT
+  $T kill-server 2>/dev/null
+  $T start-server \; set -s escape-time 0 \; set -g default-terminal tmux-256color \; \
+    new-session -d -s t -x 80 -y 25 "bash $WORK/run.sh"
+}
+
+screen() { $T capture-pane -p -t t; }
+screen_colours() { $T capture-pane -p -e -t t; }
+keys() { $T send-keys -t t "$@"; }
+
+# wait_for TEXT [SECONDS]: polls the screen until TEXT shows.
+wait_for() {
+  local end=$(( $(date +%s) + ${2:-10} ))
+  until screen | grep -qF -- "$1"; do
+    if [ "$(date +%s)" -ge "$end" ]; then
+      echo "timed out waiting for: $1"; screen; return 1
+    fi
+    sleep 0.05
+  done
+}
+
+# wait_done [SECONDS]: waits for the program to end; prints its exit status.
+wait_done() {
+  local end=$(( $(date +%s) + ${1:-10} ))
+  until [ -f "$WORK/status" ]; do
+    if [ "$(date +%s)" -ge "$end" ]; then echo "timeout"; return 1; fi
+    sleep 0.05
+  done
+  cat "$WORK/status"
+}
+
+check() {  # check NAME CONDITION...
+  local name=$1; shift
+  if "$@"; then echo "ok   $name"; PASSES=$((PASSES + 1)); else echo "FAIL $name"; FAILS=$((FAILS + 1)); fi
+}
+
+same_terminal_settings() { cmp -s "$WORK/stty.before" "$WORK/stty.after"; }
+
+finish() {
+  echo "$PASSES passed, $FAILS failed"
+  [ "$FAILS" -eq 0 ]
+}
