@@ -397,8 +397,10 @@ int TerminalConsole::con_kbhit() {
 }
 
 bool TerminalConsole::key_waiting_cheap() {
-  if (--countdown_ > 0) return false;
-  countdown_ = kCheapPollEvery;
+  if (!pacer_.tick()) return false;
+  pacer_.polled(std::chrono::duration_cast<std::chrono::microseconds>(
+                    std::chrono::steady_clock::now().time_since_epoch())
+                    .count());
   return con_kbhit() != 0;
 }
 

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "console/key_decoder.h"
+#include "console/poll_pacer.h"
 #include "console/screen_model.h"
 #include "console/signals.h"
 
@@ -51,7 +52,7 @@ class TerminalConsole : public ModelConsole {
   int con_getch() override;
   int con_kbhit() override;
   void con_beep(int hz, int ms) override;
-  // Looks at the keyboard only every kCheapPollEvery calls.
+  // Looks at the keyboard only every so many calls, a few milliseconds apart (PollPacer).
   bool key_waiting_cheap() override;
   void con_flush() override;
   bool screen_too_small() const override;
@@ -66,8 +67,6 @@ class TerminalConsole : public ModelConsole {
   // When SIGINT, SIGTERM or SIGHUP arrived: restores the terminal and ends the process by
   // that signal. Key reads and polls call it themselves.
   void check_signals();
-
-  static constexpr int kCheapPollEvery = 1024;
 
  private:
   struct Shown {
@@ -106,7 +105,7 @@ class TerminalConsole : public ModelConsole {
   std::optional<SignalWatch> signals_;
   KeyDecoder decoder_;
   std::chrono::steady_clock::time_point last_input_;
-  int countdown_ = 0;
+  PollPacer pacer_;
 };
 
 // The console for this process: the terminal when there is one, else a NullConsole.

@@ -151,15 +151,14 @@ TEST(Terminal, KeysArriveAsConsoleCodes) {
   EXPECT_TRUE(same_settings(pty.now(), pty.original));
 }
 
-TEST(Terminal, CheapPollLooksAtTheKeyboardEverySoOften) {
+TEST(Terminal, CheapPollSeesAWaitingKey) {
   Pty pty;
   auto con = pty.console();
-  EXPECT_FALSE(con->key_waiting_cheap());  // the first call looks
+  EXPECT_FALSE(con->key_waiting_cheap());  // the first call looks (and takes the keyboard)
   pty.type("x");
-  for (int i = 1; i < TerminalConsole::kCheapPollEvery; ++i) {
-    ASSERT_FALSE(con->key_waiting_cheap()) << i;
-  }
-  EXPECT_TRUE(con->key_waiting_cheap());
+  bool seen = false;
+  for (int i = 0; i <= PollPacer::kMaxEvery && !seen; ++i) seen = con->key_waiting_cheap();
+  EXPECT_TRUE(seen);
   EXPECT_EQ(con->con_getch(), 'x');
 }
 
