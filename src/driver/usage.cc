@@ -135,7 +135,8 @@ bool wait_for_key(Console& console) {
 
 void show_usage(Program& program) {
   Console& console = program.console;
-  if (!console.interactive()) {
+  // Without a terminal, or on one too small for the screens, the texts go to standard error.
+  if (!console.interactive() || console.screen_too_small()) {
     program.err.write_text(kBanner);
     write_plain(program.err, kSyntaxScreen);
     program.err.write_text("\n");

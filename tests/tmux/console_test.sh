@@ -43,7 +43,7 @@ check "terminal settings restored after Esc" same_terminal_settings
 # SIGTERM during a search leaves the terminal as it was.
 start_session "ZEB_HOME=$WORK $ZEB <($slow_list) treffer -dout.txt"
 sleep 1
-pkill -TERM -f "zeb /dev/fd/.* treffer"
+pkill -TERM -x -P "$($T display -p -t t '#{pane_pid}')" zeb
 status=$(wait_done 10)
 check "SIGTERM ends the search" test "$status" = 143
 check "terminal settings restored after SIGTERM" same_terminal_settings
