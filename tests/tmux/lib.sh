@@ -4,8 +4,8 @@ command -v tmux >/dev/null || { echo "tmux missing: skipped"; exit 77; }
 
 ZEB=${ZEB:?path of the zeb binary}
 WORK=$(mktemp -d /tmp/zeb-tmux-XXXXXX)
-SOCK=zeb-tmux-$$
-T="tmux -L $SOCK -f /dev/null"
+SESSIONS=0
+T="tmux -L zeb-tmux-$$-0 -f /dev/null"
 FAILS=0
 PASSES=0
 trap '$T kill-server 2>/dev/null; rm -rf "$WORK"' EXIT
@@ -23,7 +23,10 @@ stty -g > stty.after
 mv status.tmp status
 exec sleep 600
 SCRIPT
+  # Every session gets a server of its own.
   $T kill-server 2>/dev/null
+  SESSIONS=$((SESSIONS + 1))
+  T="tmux -L zeb-tmux-$$-$SESSIONS -f /dev/null"
   $T start-server \; set -s escape-time 0 \; set -g default-terminal tmux-256color \; \
     new-session -d -s t -x 80 -y 25 "bash $WORK/run.sh"
 }
