@@ -12,6 +12,7 @@
 #include "driver/program.h"
 #include "output/run_summary.h"
 #include "search/line_reader.h"
+#include "search/list_scanner.h"
 
 namespace zeb {
 
@@ -63,14 +64,14 @@ enum class SearchEnd { kDone, kAborted, kFailed };
 
 SearchEnd search_list(Program& p, int fd) {
   LineReader reader(fd);
-  std::string_view line;
-  while (reader.next(p.entry, line)) {
-    if (p.console.key_waiting_cheap()) {
-      // Extended keys arrive as two codes, one per line read; only Esc stops the search.
-      if (p.console.con_getch() == 27) return SearchEnd::kAborted;
-    }
-    process_line(p, line);
-  }
+  ListScanner scanner(p.settings);
+  do {
+    // The keyboard is looked at once a block; extended keys arrive as two codes, one per
+    // look. Only Esc stops the search.
+    if (p.console.key_waiting_cheap() && p.console.con_getch() == 27) return SearchEnd::kAborted;
+    reader.refill(p.entry);
+    reader.consume_to(scanner.scan(p, reader.begin(), reader.end(), reader.at_eof()));
+  } while (!reader.at_eof());
   if (reader.failed()) return SearchEnd::kFailed;
   finish_list(p);
   return SearchEnd::kDone;

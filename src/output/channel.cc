@@ -10,8 +10,9 @@
 namespace zeb {
 
 namespace {
-constexpr std::size_t kBufferSize = 1 << 16;
-}
+// Results go out in large writes: a found entry is a few hundred bytes.
+constexpr std::size_t kBufferSize = 1 << 18;
+}  // namespace
 
 Channel::Channel(int fd, bool text_mode, bool terminal)
     : fd_(fd), text_mode_(text_mode), terminal_(terminal), buffer_(kBufferSize) {}
@@ -19,7 +20,9 @@ Channel::Channel(int fd, bool text_mode, bool terminal)
 Channel::Channel(std::string* memory, bool text_mode)
     : memory_(memory), text_mode_(text_mode), buffer_(kBufferSize) {}
 
-Channel::~Channel() { flush(); }
+Channel::~Channel() {
+  flush();
+}
 
 void Channel::write_result(std::string_view bytes) {
   if (terminal_) {
@@ -42,10 +45,19 @@ void Channel::write_text(std::string_view bytes) {
 }
 
 void Channel::append_text_mode(std::string_view bytes) {
+  if (bytes.size() == 1) {
+    if (bytes[0] == '\n') {
+      append("\r\n", 2);
+    } else {
+      append(bytes.data(), 1);
+    }
+    return;
+  }
   const char* p = bytes.data();
   const char* end = p + bytes.size();
   while (p < end) {
-    const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+    const char* lf =
+        static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
     if (lf == nullptr) {
       append(p, static_cast<std::size_t>(end - p));
       return;
@@ -70,7 +82,7 @@ void Channel::append_glyphs(std::string_view bytes, bool bell_rings) {
   }
 }
 
-void Channel::append(const char* p, std::size_t n) {
+void Channel::append_slow(const char* p, std::size_t n) {
   while (n > 0) {
     if (used_ == buffer_.size()) drain();
     std::size_t room = buffer_.size() - used_;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,7 +38,15 @@ class Channel {
  private:
   void append_text_mode(std::string_view bytes);
   void append_glyphs(std::string_view bytes, bool bell_rings);
-  void append(const char* p, std::size_t n);
+  void append(const char* p, std::size_t n) {
+    if (n <= buffer_.size() - used_) {
+      std::memcpy(buffer_.data() + used_, p, n);
+      used_ += n;
+    } else {
+      append_slow(p, n);
+    }
+  }
+  void append_slow(const char* p, std::size_t n);
   void drain();
 
   int fd_ = -1;

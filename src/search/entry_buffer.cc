@@ -12,7 +12,8 @@ namespace zeb {
 void EntryBuffer::add(std::string_view line) {
   if (count_ >= kMaxLines) return;
   lines_[count_] = line.data();
-  sizes_[count_] = static_cast<std::uint16_t>(line.size() < kLineCapacity ? line.size() : kLineCapacity);
+  sizes_[count_] =
+      static_cast<std::uint16_t>(line.size() < kLineCapacity ? line.size() : kLineCapacity);
   ++count_;
 }
 
@@ -35,24 +36,37 @@ void EntryBuffer::set_size(std::size_t i, std::size_t size) {
   sizes_[i] = static_cast<std::uint16_t>(size < kLineCapacity ? size : kLineCapacity);
 }
 
+namespace {
+
+bool has_byte(const char* p, std::size_t n, char c) {
+  return n > 0 && std::memchr(p, c, n) != nullptr;
+}
+
+// A head line names a file: its first '.' stands within the first nine characters with no
+// blank before it and a blank somewhere after it; or the line starts with a blank and its
+// first '.' stands within the first ten characters with no further blank before it.
+bool is_head_line(std::string_view line) {
+  const std::size_t near = line.size() < 10 ? line.size() : 10;
+  const std::size_t dot = line.substr(0, near).find('.');
+  if (dot == std::string_view::npos) return false;
+  if (dot < 9 && !has_byte(line.data(), dot, ' ') &&
+      has_byte(line.data() + dot + 1, line.size() - dot - 1, ' '))
+    return true;
+  return line[0] == ' ' && !has_byte(line.data() + 1, dot, ' ');
+}
+
+bool is_indented(std::string_view line) {
+  if (line.size() <= 14) return false;
+  for (std::size_t i = 0; i < 14; ++i)
+    if (line[i] != ' ') return false;
+  return true;
+}
+
+}  // namespace
+
 LineKind classify_line(std::string_view line, bool entry_open) {
-  std::size_t dot = line.find('.');
-  if (dot != std::string_view::npos) {
-    std::size_t blank = line.find(' ');
-    if (blank != std::string_view::npos && dot < 9 && blank > dot) return LineKind::kHead;
-    if (!line.empty() && line[0] == ' ') {
-      std::size_t e = 14;
-      for (std::size_t i = 1; i <= 13 && i < line.size(); ++i) {
-        if (line[i] == ' ') {
-          e = i;
-          break;
-        }
-      }
-      if (dot < 10 && e > dot) return LineKind::kHead;
-    }
-  }
-  if (entry_open && line.size() > 14 && line.substr(0, 14).find_first_not_of(' ') == std::string_view::npos)
-    return LineKind::kContinuation;
+  if (is_head_line(line)) return LineKind::kHead;
+  if (entry_open && is_indented(line)) return LineKind::kContinuation;
   return LineKind::kOther;
 }
 
@@ -61,8 +75,9 @@ void flush_entry(Program& program) {
   program.entry.clear();
 }
 
-void process_line(Program& program, std::string_view line) {
-  switch (classify_line(line, program.entry.open())) {
+LineKind process_line(Program& program, std::string_view line) {
+  const LineKind kind = classify_line(line, program.entry.open());
+  switch (kind) {
     case LineKind::kHead:
       flush_entry(program);
       program.entry.add(line);
@@ -77,8 +92,11 @@ void process_line(Program& program, std::string_view line) {
       }
       break;
   }
+  return kind;
 }
 
-void finish_list(Program& program) { flush_entry(program); }
+void finish_list(Program& program) {
+  flush_entry(program);
+}
 
 }  // namespace zeb

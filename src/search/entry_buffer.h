@@ -43,8 +43,8 @@ class EntryBuffer {
 // What a line is, given whether an entry is open.
 LineKind classify_line(std::string_view line, bool entry_open);
 
-// Hands one line of the file list to entry assembly.
-void process_line(Program& program, std::string_view line);
+// Hands one line of the file list to entry assembly; gives what the line was.
+LineKind process_line(Program& program, std::string_view line);
 // Matches and writes the entry still open at the end of the list.
 void finish_list(Program& program);
 // Matches the open entry, writes it when found, and empties the buffer.

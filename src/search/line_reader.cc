@@ -1,16 +1,88 @@
 #include "search/line_reader.h"
 
+#include <string.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 #include "search/entry_buffer.h"
 
 namespace zeb {
 
+namespace {
+
+// The first LF or CR in [p, end), or end.
+const char* find_break(const char* p, const char* end) {
+#if defined(__x86_64__)
+  const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+  for (; end - p >= 16; p += 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    auto mask = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr))));
+    if (mask != 0) return p + __builtin_ctz(mask);
+  }
+#endif
+  while (p < end && *p != '\n' && *p != '\r') ++p;
+  return p;
+}
+
+}  // namespace
+
+bool cut_piece(char* start, const char* end, bool at_eof, Piece& piece) {
+  std::size_t avail = static_cast<std::size_t>(end - start);
+  if (avail == 0) return false;
+  const char* limit = start + (avail < kMaxLine ? avail : kMaxLine);
+  // A CR in the first position neither ends the line nor counts for the CR rule.
+  const char* at = *start == '\n' ? start : find_break(start + 1, limit);
+  const char* cr = nullptr;
+  if (at < limit && *at == '\r') {
+    cr = at;
+    at =
+        at + 1 < limit && at[1] == '\n'
+            ? at + 1
+            : static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(limit - at)));
+    if (at == nullptr) at = limit;
+  }
+  if (at < limit) {
+    piece.raw_size = static_cast<std::size_t>(at - start) + 1;
+  } else if (limit - start == static_cast<std::ptrdiff_t>(kMaxLine) || at_eof) {
+    piece.raw_size = static_cast<std::size_t>(limit - start);
+  } else {
+    return false;
+  }
+  piece.start = start;
+  piece.size = cr == nullptr ? piece.raw_size : static_cast<std::size_t>(cr - start) + 1;
+  return true;
+}
+
+std::string_view piece_line(const Piece& piece) {
+  if (piece.size > 1 && piece.start[piece.size - 1] == '\r') piece.start[piece.size - 1] = '\n';
+  return {piece.start, piece.size};
+}
+
+const char* previous_piece(const char* start, const char* floor) {
+  const char* last = start - 1;  // the last byte of the previous line
+  const auto* lf =
+      static_cast<const char*>(memrchr(floor, '\n', static_cast<std::size_t>(last - floor)));
+  const char* line_start = lf == nullptr ? floor : lf + 1;
+  return line_start + (static_cast<std::size_t>(last - line_start) / kMaxLine) * kMaxLine;
+}
+
+const char* first_open_piece(const char* begin, const char* end, bool at_eof) {
+  if (at_eof || begin == end) return end;
+  const auto* lf =
+      static_cast<const char*>(memrchr(begin, '\n', static_cast<std::size_t>(end - begin)));
+  const char* line_start = lf == nullptr ? begin : lf + 1;
+  return line_start + (static_cast<std::size_t>(end - line_start) / kMaxLine) * kMaxLine;
+}
+
 LineReader::LineReader(int fd, std::size_t block_size)
-    : fd_(fd), buffer_(block_size + kMaxLine), block_size_(block_size) {}
+    : fd_(fd), buffer_((block_size > kMaxLine ? block_size : kMaxLine + 1) + kMaxLine) {}
 
 void LineReader::refill(EntryBuffer& entry) {
   entry.pin();
@@ -18,7 +90,7 @@ void LineReader::refill(EntryBuffer& entry) {
   std::memmove(buffer_.data(), buffer_.data() + pos_, left);
   pos_ = 0;
   end_ = left;
-  while (true) {
+  while (!eof_) {
     ssize_t n = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
@@ -31,35 +103,6 @@ void LineReader::refill(EntryBuffer& entry) {
       end_ += static_cast<std::size_t>(n);
     }
     return;
-  }
-}
-
-bool LineReader::next(EntryBuffer& entry, std::string_view& line) {
-  while (true) {
-    std::size_t avail = end_ - pos_;
-    if (avail == 0 && eof_) return false;
-    char* start = buffer_.data() + pos_;
-    std::size_t window = avail < kMaxLine ? avail : kMaxLine;
-    char* lf = static_cast<char*>(std::memchr(start, '\n', window));
-    std::size_t size;
-    if (lf != nullptr) {
-      size = static_cast<std::size_t>(lf - start) + 1;
-    } else if (avail >= kMaxLine || eof_) {
-      size = window;
-    } else {
-      refill(entry);
-      continue;
-    }
-    pos_ += size;
-    if (size > 1) {
-      char* cr = static_cast<char*>(std::memchr(start + 1, '\r', size - 1));
-      if (cr != nullptr) {
-        *cr = '\n';
-        size = static_cast<std::size_t>(cr - start) + 1;
-      }
-    }
-    line = std::string_view(start, size);
-    return true;
   }
 }
 

@@ -1,5 +1,5 @@
-// Reads the file list in large blocks and hands out its lines in place: at most 199 bytes a
-// line, never past the first LF; a longer line comes in pieces.
+// Reads the file list in large blocks and cuts its lines in place: a line as read holds at
+// most 199 bytes and never goes past the first LF; a longer line comes in pieces of 199.
 #pragma once
 
 #include <cstddef>
@@ -10,25 +10,54 @@ namespace zeb {
 
 class EntryBuffer;
 
+inline constexpr std::size_t kMaxLine = 199;
+
+// One line as read from the list.
+struct Piece {
+  char* start = nullptr;
+  std::size_t raw_size = 0;  // bytes it takes from the list
+  std::size_t size = 0;      // its length as a line: a CR after its first byte ends it
+};
+
+// Cuts the line that starts at start. False when it may go on past end: no LF within reach
+// and fewer than 199 bytes there while more of the list may follow.
+bool cut_piece(char* start, const char* end, bool at_eof, Piece& piece);
+
+// The line of a piece with the CR rule applied: a CR after the first position becomes LF
+// and ends the line (written into the block).
+std::string_view piece_line(const Piece& piece);
+
+// The start of the line read just before the one at start, given that floor, at or before
+// it, also starts a line. Lines of one physical line line up 199 bytes apart from its start.
+const char* previous_piece(const char* start, const char* floor);
+
+// The start of the first line in [begin, end) that is not whole yet (end at the end of
+// the list); begin must start a line.
+const char* first_open_piece(const char* begin, const char* end, bool at_eof);
+
 class LineReader {
  public:
-  static constexpr std::size_t kMaxLine = 199;
+  static constexpr std::size_t kBlockSize = 1 << 18;
 
-  explicit LineReader(int fd, std::size_t block_size = 1 << 18);
+  explicit LineReader(int fd, std::size_t block_size = kBlockSize);
 
-  // The next line, with a CR after its first position turned into its end (the CR becomes
-  // LF and the rest of the line is dropped). Lines held by the entry are copied into it
-  // before the block is reused. False at the end of the list or on a read error.
-  bool next(EntryBuffer& entry, std::string_view& line);
+  // The bytes read and not yet consumed; begin() always starts a line.
+  char* begin() { return buffer_.data() + pos_; }
+  char* end() { return buffer_.data() + end_; }
+  bool at_eof() const { return eof_; }
+  // Everything before p (a line start within the window) is done with.
+  void consume_to(const char* p) { pos_ = static_cast<std::size_t>(p - buffer_.data()); }
+
+  // Moves what is left to the front and reads on behind it. Lines the entry still holds
+  // are copied into it first. Sets at_eof() at the end of the list or on a read error.
+  void refill(EntryBuffer& entry);
+
   bool failed() const { return failed_; }
   int error_number() const { return errno_; }
 
  private:
-  void refill(EntryBuffer& entry);
-
   int fd_;
   std::vector<char> buffer_;
-  std::size_t block_size_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   bool eof_ = false;

@@ -1,10 +1,21 @@
 #include "search/matcher.h"
 
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 #include "driver/program.h"
+#include "search/term_scan.h"
 
 namespace zeb {
 
 namespace {
+
+bool folded_equal(const char* p, std::string_view term) {
+  for (std::size_t i = 0; i < term.size(); ++i)
+    if (kFold(p[i]) != kFold(term[i])) return false;
+  return true;
+}
 
 // The characters of the head line before its first '.', padded with blanks to 79.
 std::string_view file_name_text(std::string_view head, char (&buffer)[80]) {
@@ -42,14 +53,28 @@ bool pattern_at(std::string_view line, std::size_t pos, std::string_view pattern
 bool contains_folded(std::string_view text, std::string_view term) {
   if (term.empty()) return true;
   if (term.size() > text.size()) return false;
-  const char first = fold_ascii(term[0]);
-  const std::size_t last_start = text.size() - term.size();
-  for (std::size_t i = 0; i <= last_start; ++i) {
-    if (fold_ascii(text[i]) != first) continue;
-    std::size_t k = 1;
-    while (k < term.size() && fold_ascii(text[i + k]) == fold_ascii(term[k])) ++k;
-    if (k == term.size()) return true;
+  const char* p = text.data();
+  const char* last = p + (text.size() - term.size());  // the last place the term can start
+#if defined(__x86_64__)
+  // Sixteen starting places at a time: only where the first and the last byte of the term
+  // fit is the whole term compared.
+  const unsigned char first = kFold(term.front()), final = kFold(term.back());
+  const __m128i want1 = _mm_set1_epi8(static_cast<char>(first)),
+                want2 = _mm_set1_epi8(static_cast<char>(final));
+  const __m128i case1 = _mm_set1_epi8(first >= 'a' && first <= 'z' ? 0x20 : 0);
+  const __m128i case2 = _mm_set1_epi8(final >= 'a' && final <= 'z' ? 0x20 : 0);
+  const std::size_t back = term.size() - 1;
+  for (; last - p >= 15; p += 16) {
+    __m128i a = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), case1);
+    __m128i b = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + back)), case2);
+    auto mask = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, want1), _mm_cmpeq_epi8(b, want2))));
+    for (; mask != 0; mask &= mask - 1)
+      if (folded_equal(p + __builtin_ctz(mask), term)) return true;
   }
+#endif
+  for (; p <= last; ++p)
+    if (folded_equal(p, term)) return true;
   return false;
 }
 

@@ -1,0 +1,77 @@
+#include "search/line_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace zeb {
+namespace {
+
+struct CutCase {
+  std::string text;
+  bool at_eof;
+  bool whole;
+  std::size_t raw_size;
+  std::string line;  // after the CR rule
+};
+
+TEST(CutPiece, LineEndsPiecesAndTheCrRule) {
+  const std::string long_line = std::string(450, 'x') + "\n";
+  const std::string cr_last = std::string(198, 'y') + "\r" + "zz\n";
+  const CutCase cases[] = {
+      {"A.ZIP 1 x\nB", false, true, 10, "A.ZIP 1 x\n"},
+      {"A.ZIP 1 x\r\nB", false, true, 11, "A.ZIP 1 x\n"},
+      {"\r\nB", false, true, 2, "\r\n"},      // a CR in the first position stays
+      {"ab\rcd\nB", false, true, 6, "ab\n"},  // the rest of the line is dropped
+      {"a\r\r\nB", false, true, 4, "a\n"},
+      {"\nB", false, true, 1, "\n"},
+      {long_line, false, true, 199, std::string(199, 'x')},
+      {cr_last, false, true, 199, std::string(198, 'y') + "\n"},
+      {"no end yet", false, false, 0, ""},
+      {"last line", true, true, 9, "last line"},
+      {"", true, false, 0, ""},
+  };
+  for (const auto& c : cases) {
+    std::string text = c.text;
+    Piece piece;
+    ASSERT_EQ(cut_piece(text.data(), text.data() + text.size(), c.at_eof, piece), c.whole)
+        << c.text;
+    if (!c.whole) continue;
+    EXPECT_EQ(piece.raw_size, c.raw_size) << c.text;
+    EXPECT_EQ(piece_line(piece), c.line) << c.text;
+  }
+}
+
+// Every line start of text, found by cutting forward from its beginning.
+std::vector<const char*> forward_starts(std::string& text) {
+  std::vector<const char*> starts;
+  char* p = text.data();
+  Piece piece;
+  while (cut_piece(p, text.data() + text.size(), true, piece)) {
+    starts.push_back(p);
+    p += piece.raw_size;
+  }
+  return starts;
+}
+
+TEST(PreviousPiece, WalksBackOverTheSameLinesAsReadingForward) {
+  std::string text = "A.ZIP 1\r\n" + std::string(450, 'a') + "\n\n" + std::string(199, 'b') + "\n" +
+                     std::string(398, 'c') + "\n" + std::string(198, 'd') + "\r\nshort\n" +
+                     "cr\rinside\n" + std::string(200, 'e');
+  std::vector<const char*> starts = forward_starts(text);
+  ASSERT_EQ(starts.size(), 16u);
+  for (std::size_t floor = 0; floor < starts.size(); ++floor) {
+    for (std::size_t i = starts.size() - 1; i > floor; --i)
+      EXPECT_EQ(previous_piece(starts[i], starts[floor]), starts[i - 1]) << i << " above " << floor;
+  }
+  const char* end = text.data() + text.size();
+  // Of the 200 e's at the end, 199 make a whole line; fewer make none without the list's end.
+  EXPECT_EQ(first_open_piece(starts[0], end, false), starts.back());
+  EXPECT_EQ(first_open_piece(starts[0], end - 1, false), end - 1);
+  EXPECT_EQ(first_open_piece(starts[0], end - 2, false), starts[starts.size() - 2]);
+  EXPECT_EQ(first_open_piece(starts[0], end - 2, true), end - 2);
+}
+
+}  // namespace
+}  // namespace zeb

@@ -1,0 +1,228 @@
+#include "search/list_scanner.h"
+
+#include <cstring>
+
+#include "driver/program.h"
+
+namespace zeb {
+
+namespace {
+
+constexpr std::size_t kIndent = 14;
+
+// A raw search finds the term wherever a line holds it: lines are their raw bytes, cut
+// short, with at most a CR turned into the LF at their end.
+bool findable(std::string_view term) {
+  return !term.empty() && term.find('\n') == std::string_view::npos;
+}
+
+// The file-name text is padded with blanks: a term's trailing blanks may fall in the padding.
+std::string_view without_trailing_blanks(std::string_view term) {
+  while (!term.empty() && term.back() == ' ') term.remove_suffix(1);
+  return term;
+}
+
+// Indented by 14 blanks and longer than that: a continuation line while an entry is open,
+// else an other line; never a head line.
+bool indented(const Piece& piece) {
+  if (piece.raw_size <= kIndent) return false;
+  for (std::size_t i = 0; i < kIndent; ++i)
+    if (piece.start[i] != ' ') return false;
+  return true;
+}
+
+// The start of the line that holds the byte at p; floor starts a line at or before p.
+const char* line_holding(const char* p, const char* floor) {
+  const auto* lf =
+      static_cast<const char*>(memrchr(floor, '\n', static_cast<std::size_t>(p - floor)));
+  const char* line_start = lf == nullptr ? floor : lf + 1;
+  return line_start + (static_cast<std::size_t>(p - line_start) / kMaxLine) * kMaxLine;
+}
+
+const char* earlier(const char* a, const char* b) {
+  if (a == nullptr) return b;
+  if (b == nullptr) return a;
+  return a < b ? a : b;
+}
+
+}  // namespace
+
+void ListScanner::HitList::add(TermScan term) {
+  terms.push_back(term);
+  searched_from.push_back(nullptr);
+  next.push_back(nullptr);
+}
+
+void ListScanner::HitList::forget() {
+  for (auto& from : searched_from) from = nullptr;
+}
+
+const char* ListScanner::HitList::first(const char* from, const char* end) {
+  const char* best = nullptr;
+  for (std::size_t i = 0; i < terms.size(); ++i) {
+    bool known = searched_from[i] != nullptr && searched_from[i] <= from &&
+                 (next[i] == nullptr || next[i] >= from);
+    if (!known) {
+      next[i] = terms[i].find(from, end);
+      searched_from[i] = from;
+    }
+    best = earlier(best, next[i]);
+  }
+  return best;
+}
+
+ListScanner::ListScanner(const Settings& settings) : name_only_(settings.filenamesuche) {
+  for (const auto& term : settings.such) {
+    std::string_view text = name_only_ ? without_trailing_blanks(term.view()) : term.view();
+    if (!findable(text)) every_line_ = true;
+    if (!every_line_) such_.add(TermScan(text, true));
+  }
+  for (const auto& sign : settings.areasign) {
+    if (!findable(sign.view())) every_line_ = true;
+    if (!every_line_) signs_.add(TermScan(sign.view(), false));
+  }
+}
+
+char* ListScanner::scan(Program& program, char* begin, char* end, bool at_eof) {
+  end_ = end;
+  at_eof_ = at_eof;
+  assemble_until_ = begin;
+  walk_from_ = nullptr;
+  such_.forget();
+  signs_.forget();
+  char* pos = begin;
+  while (true) {
+    if (every_line_ || hot_ || pos < assemble_until_) {
+      if (!assemble_line(program, pos)) return pos;
+    } else if (!find_work(program, pos)) {
+      return pos;
+    }
+  }
+}
+
+Piece ListScanner::piece_at(const char* start) const {
+  Piece piece;
+  cut_piece(const_cast<char*>(start), end_, at_eof_, piece);
+  return piece;
+}
+
+bool ListScanner::looking_for_terms(const Program& program) const {
+  return !such_.terms.empty() && program.areas.area_allowed;
+}
+
+// Hands the line at pos to process_line and notes whether the open entry now holds a hit.
+bool ListScanner::assemble_line(Program& program, char*& pos) {
+  Piece piece;
+  if (!cut_piece(pos, end_, at_eof_, piece)) return false;
+  if (every_line_) {
+    process_line(program, piece_line(piece));
+    pos += piece.raw_size;
+    return true;
+  }
+  bool hit = false;
+  if (!name_only_ && looking_for_terms(program)) {
+    const char* first = such_.first(pos, end_);
+    hit = first != nullptr && first < pos + piece.raw_size;
+  }
+  LineKind kind = process_line(program, piece_line(piece));
+  if (kind == LineKind::kHead) {
+    hot_ = name_only_ ? looking_for_terms(program) && name_holds_term(piece) : hit;
+  } else if (kind == LineKind::kContinuation) {
+    hot_ = hot_ || hit;
+  } else {
+    hot_ = false;
+  }
+  pos += piece.raw_size;
+  return true;
+}
+
+// Finds the next line that needs assembly and moves pos to the line where assembly has to
+// start for it (its entry's head line, or pos itself). False when nothing in the block is
+// left to do.
+bool ListScanner::find_work(Program& program, char*& pos) {
+  const char* from = pos;
+  while (true) {
+    const char* term_hit = looking_for_terms(program) ? such_.first(from, end_) : nullptr;
+    const char* sign_hit = signs_.first(from, end_);
+    const char* hit = earlier(term_hit, sign_hit);
+    if (hit == nullptr) return settle(pos, first_open_piece(from, end_, at_eof_));
+    const char* line = line_holding(hit, from);
+    Piece piece;
+    if (!cut_piece(const_cast<char*>(line), end_, at_eof_, piece)) return settle(pos, line);
+    const char* line_end = line + piece.raw_size;
+    const char* decider = nullptr;
+    LineKind kind = kind_of(program, piece, pos, decider);
+    bool counts = (term_hit != nullptr && term_hit < line_end && hit_counts(kind, piece)) ||
+                  (sign_hit != nullptr && sign_hit < line_end && kind == LineKind::kOther);
+    if (counts) {
+      if (decider != nullptr) pos = const_cast<char*>(decider);
+      assemble_until_ = line_end;
+      return true;
+    }
+    from = line_end;
+  }
+}
+
+// Nothing before limit needs assembly. The lines from the last head or other line before
+// limit are assembled all the same, so that the entry state is exact at limit.
+bool ListScanner::settle(char*& pos, const char* limit) {
+  if (limit == pos) return false;
+  const char* decider = decider_of(previous_piece(limit, pos), pos);
+  if (decider != nullptr) pos = const_cast<char*>(decider);
+  assemble_until_ = limit;
+  return true;
+}
+
+// What the line is, found by walking back over indented lines to the nearest line that is
+// not indented (the decider): a head line there means an entry is open. Down at floor the
+// entry state of the program is exact.
+LineKind ListScanner::kind_of(const Program& program, const Piece& piece, const char* floor,
+                              const char*& decider) {
+  decider = decider_of(piece.start, floor);
+  if (decider == piece.start) return classify_line({piece.start, piece.size}, false);
+  bool open = program.entry.open();
+  if (decider != nullptr) {
+    Piece head = piece_at(decider);
+    open = classify_line({head.start, head.size}, false) == LineKind::kHead;
+  }
+  return open ? LineKind::kContinuation : LineKind::kOther;
+}
+
+const char* ListScanner::decider_of(const char* line, const char* floor) {
+  const char* at = line;
+  const char* decider = nullptr;
+  while (true) {
+    if (!indented(piece_at(at))) {
+      decider = at;
+      break;
+    }
+    if (at == walk_from_ && floor == walk_floor_) {
+      decider = walk_decider_;
+      break;
+    }
+    if (at == floor) break;
+    at = previous_piece(at, floor);
+  }
+  walk_from_ = line;
+  walk_floor_ = floor;
+  walk_decider_ = decider;
+  return decider;
+}
+
+// A search term hit decides about an entry only in a line of the entry; with the file-name
+// search only in the head line's file name.
+bool ListScanner::hit_counts(LineKind kind, const Piece& piece) const {
+  if (name_only_) return kind == LineKind::kHead && name_holds_term(piece);
+  return kind != LineKind::kOther;
+}
+
+bool ListScanner::name_holds_term(const Piece& piece) const {
+  const auto* dot = static_cast<const char*>(std::memchr(piece.start, '.', piece.size));
+  std::size_t name = dot == nullptr ? piece.size : static_cast<std::size_t>(dot - piece.start);
+  if (name > 79) name = 79;
+  for (const auto& term : such_.terms)
+    if (term.find(piece.start, piece.start + name) != nullptr) return true;
+  return false;
+}
+
+}  // namespace zeb

@@ -1,0 +1,239 @@
+#include "search/list_scanner.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "driver/program.h"
+
+namespace zeb {
+namespace {
+
+// A list made of the lines that make entry assembly hard, in an order drawn from seed:
+// indented lines with and without an open entry, 13 and 14 blanks, lines cut into pieces
+// of 199 with head lines and indented text inside them, a CR inside a line, entries of more
+// than 30 lines, area headings, CR LF and LF ends, and no line end at the very end.
+std::string tricky_list(unsigned seed, int lines) {
+  std::mt19937 rng(seed);
+  auto pick = [&](std::vector<std::string> v) { return v[rng() % v.size()]; };
+  auto words = [&](int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i)
+      s += pick({"dos ", "4DOS ", "Windows ", "ver ", "beta ", "x ", "Bereich ", "Area ", "util ",
+                 "ab cd ", "*1 ", "NEU ", "zz", "\x84rger ", "DOS/Win "});
+    return s;
+  };
+  auto head = [&] {
+    return pick({"4DOS", "AB", "WINX", "X", " ABCDEFGH", "UTIL"}) + "." + pick({"ZIP", "EXE"}) +
+           "  " + std::to_string(rng() % 9999) + " " + words(1 + static_cast<int>(rng() % 5));
+  };
+  std::string list;
+  for (int i = 0; i < lines; ++i) {
+    std::string line;
+    switch (rng() % 14) {
+      case 0:
+      case 1:
+      case 2:
+        line = head();
+        break;
+      case 3:
+      case 4:
+      case 5:
+        line = std::string(14 + rng() % 8, ' ') + words(1 + static_cast<int>(rng() % 4));
+        break;
+      case 6:
+        line = std::string(14, ' ');
+        break;
+      case 7:
+        line = std::string(13, ' ') + words(2);
+        break;
+      case 8:
+        line = pick(
+            {"", "-----------", "Dateiliste", "\xba Bereich 3: Util \xba", "\xb3 Area 7 - Spiele"});
+        break;
+      case 9: {
+        line = words(40).substr(0, 199 + rng() % 2);
+        line +=
+            pick({"AB.ZIP 1 dos ", std::string(14, ' ') + "x dos", "Bereich 9 util"}) + words(30);
+        break;
+      }
+      case 10:
+        line = head() + "\r" + words(2);
+        break;
+      case 11:
+        line = head();
+        for (int k = 0; k < 34; ++k) line += "\n" + std::string(14, ' ') + words(1);
+        break;
+      case 12:
+        line = "\r" + words(3);
+        break;
+      default:
+        line = words(3);
+        break;
+    }
+    list += line + (rng() % 3 == 0 ? "\n" : "\r\n");
+  }
+  return list + head();
+}
+
+using Setup = std::function<void(Settings&)>;
+
+struct Outcome {
+  std::string out;
+  long found = 0;
+};
+
+// A program writing its results to memory.
+struct Run {
+  Run() : out(&out_text, true), err(&err_text, false) {
+    program = std::make_unique<Program>(out, err, console, ".");
+  }
+  Outcome outcome() {
+    out.flush();
+    return {out_text, program->run.found_count};
+  }
+  std::string out_text, err_text;
+  Channel out, err;
+  NullConsole console;
+  std::unique_ptr<Program> program;
+};
+
+// Every line goes to process_line: what the scanner has to reproduce.
+Outcome every_line(std::string list, const Setup& setup) {
+  Run run;
+  setup(run.program->settings);
+  char* p = list.data();
+  Piece piece;
+  while (cut_piece(p, list.data() + list.size(), true, piece)) {
+    process_line(*run.program, piece_line(piece));
+    p += piece.raw_size;
+  }
+  finish_list(*run.program);
+  return run.outcome();
+}
+
+// The list read in blocks of block_size through the scanner, as the driver does.
+Outcome scanned(const std::string& list, const Setup& setup, std::size_t block_size) {
+  char name[] = "/tmp/zeb-scan-XXXXXX";
+  int fd = ::mkstemp(name);
+  EXPECT_GE(fd, 0);
+  EXPECT_EQ(::write(fd, list.data(), list.size()), static_cast<ssize_t>(list.size()));
+  ::lseek(fd, 0, SEEK_SET);
+  std::remove(name);
+  Run run;
+  setup(run.program->settings);
+  LineReader reader(fd, block_size);
+  ListScanner scanner(run.program->settings);
+  do {
+    reader.refill(run.program->entry);
+    reader.consume_to(scanner.scan(*run.program, reader.begin(), reader.end(), reader.at_eof()));
+  } while (!reader.at_eof());
+  EXPECT_EQ(reader.begin(), reader.end());
+  finish_list(*run.program);
+  ::close(fd);
+  return run.outcome();
+}
+
+struct ScanCase {
+  const char* name;
+  Setup setup;
+  bool skips_lines;
+};
+
+void terms(Settings& s, std::vector<std::string> such) {
+  for (const auto& t : such) s.such.add(t);
+}
+
+const ScanCase kCases[] = {
+    {"one term", [](Settings& s) { terms(s, {"dos"}); }, true},
+    {"term in every line", [](Settings& s) { terms(s, {"x"}); }, true},
+    {"no hit", [](Settings& s) { terms(s, {"qqq"}); }, true},
+    {"filters",
+     [](Settings& s) {
+       terms(s, {"4dos", "windows", "ab cd"});
+       s.include.add("ver");
+       s.exclude.add("beta");
+       s.oinclude.add("util");
+       s.oinclude.add("zz");
+     },
+     true},
+    {"file names",
+     [](Settings& s) {
+       terms(s, {"4dos", "cdefgh ", "ab", "zip"});
+       s.filenamesuche = true;
+     },
+     true},
+    {"areas",
+     [](Settings& s) {
+       terms(s, {"dos", "\x84rger"});
+       s.areasign.add("Bereich");
+       s.areasign.add("Area");
+       s.areainclude.add("util");
+       s.areaexclude_all = true;
+       s.showareanames = true;
+     },
+     true},
+    {"area list",
+     [](Settings& s) {
+       terms(s, {"zz"});
+       s.areasign.add("Bereich");
+       s.allareanameoutput = s.showareanames = true;
+     },
+     true},
+    {"signs only",
+     [](Settings& s) {
+       s.areasign.add("Area");
+       s.allareanameoutput = s.showareanames = true;
+     },
+     true},
+    {"new files",
+     [](Settings& s) {
+       terms(s, {" "});
+       s.neufiles = true;
+       s.neufsign.add("*#");
+     },
+     true},
+    {"empty term",
+     [](Settings& s) {
+       terms(s, {"ver", ""});
+     },
+     false},
+    {"line feed in a term", [](Settings& s) { terms(s, {"dos\n"}); }, false},
+    {"blank name term",
+     [](Settings& s) {
+       terms(s, {"  "});
+       s.filenamesuche = true;
+     },
+     false},
+};
+
+TEST(ListScanner, GivesWhatEveryLineGivesWhateverTheBlockSize) {
+  for (unsigned seed : {1u, 2u}) {
+    const std::string list = tricky_list(seed, 3000);
+    for (const auto& c : kCases) {
+      Outcome want = every_line(list, c.setup);
+      for (std::size_t block : {200u, 333u, 4096u, 1u << 18}) {
+        Outcome got = scanned(list, c.setup, block);
+        EXPECT_EQ(got.found, want.found) << c.name << ", seed " << seed << ", block " << block;
+        EXPECT_TRUE(got.out == want.out) << c.name << ", seed " << seed << ", block " << block;
+      }
+    }
+  }
+}
+
+TEST(ListScanner, FallsBackToEveryLineForTermsARawSearchCouldMiss) {
+  for (const auto& c : kCases) {
+    Settings s;
+    c.setup(s);
+    EXPECT_EQ(ListScanner(s).skips_lines(), c.skips_lines) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace zeb

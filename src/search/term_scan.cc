@@ -1,0 +1,145 @@
+#include "search/term_scan.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace zeb {
+
+namespace {
+
+// How common each byte is in file lists, 0 (never seen) to 255, letters counted in both
+// cases; measured on mailbox lists of the nineties. Only the order matters.
+constexpr unsigned char kByteFrequency[256] = {
+    0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   140, 0,   0,   131, 0,   0,    //
+    0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   1,   0,   0,   0,   0,   0,    //
+    211, 2,   30,  1,   1,   1,   28,  48,  46,  46,  9,   16,  84,  165, 141, 102,  //
+    155, 151, 145, 134, 134, 124, 126, 120, 136, 139, 53,  1,   1,   100, 1,   1,    //
+    1,   158, 135, 146, 140, 164, 127, 121, 119, 159, 63,  101, 146, 140, 147, 156,  //
+    144, 71,  157, 157, 155, 126, 110, 103, 94,  109, 117, 45,  46,  45,  1,   17,   //
+    1,   158, 135, 146, 140, 164, 127, 121, 119, 159, 63,  101, 146, 140, 147, 156,  //
+    144, 71,  157, 157, 155, 126, 110, 103, 94,  109, 117, 1,   15,  1,   1,   0,    //
+    48,  1,   1,   1,   1,   1,   1,   1,   1,   1,   1,   1,   1,   1,   1,   1,    //
+    63,  1,   1,   1,   50,  65,  25,  0,   1,   1,   1,   1,   1,   1,   1,   1,    //
+    1,   1,   1,   1,   1,   0,   0,   1,   1,   0,   0,   0,   1,   1,   0,   1,    //
+    1,   1,   1,   1,   1,   1,   1,   1,   1,   1,   1,   1,   1,   1,   1,   1,    //
+    0,   0,   1,   0,   0,   0,   0,   0,   1,   1,   0,   0,   0,   17,  0,   0,    //
+    44,  16,  0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,    //
+    0,   0,   83,  0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,    //
+    0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,    //
+};
+
+bool is_lower_letter(char c) {
+  return c >= 'a' && c <= 'z';
+}
+
+// The offset of the rarest byte of term other than skip (the first one of equal rank).
+std::size_t rarest(std::string_view term, std::size_t skip) {
+  std::size_t best = term.size();
+  for (std::size_t i = 0; i < term.size(); ++i) {
+    if (i == skip) continue;
+    if (best == term.size() || kByteFrequency[static_cast<unsigned char>(term[i])] <
+                                   kByteFrequency[static_cast<unsigned char>(term[best])])
+      best = i;
+  }
+  return best == term.size() ? skip : best;
+}
+
+}  // namespace
+
+TermScan::TermScan(std::string_view term, bool fold) : fold_(fold) {
+  size_ = term.size() < kMaxSize ? term.size() : kMaxSize;
+  for (std::size_t i = 0; i < size_; ++i)
+    bytes_[i] = fold ? static_cast<char>(kFold(term[i])) : term[i];
+  std::string_view own(bytes_.data(), size_);
+  probe1_ = rarest(own, size_);
+  probe2_ = rarest(own, probe1_);
+#if defined(__x86_64__)
+  avx2_ = __builtin_cpu_supports("avx2");
+#endif
+}
+
+bool TermScan::matches_at(const char* p) const {
+  if (fold_) {
+    for (std::size_t i = 0; i < size_; ++i)
+      if (kFold(p[i]) != static_cast<unsigned char>(bytes_[i])) return false;
+  } else {
+    for (std::size_t i = 0; i < size_; ++i)
+      if (p[i] != bytes_[i]) return false;
+  }
+  return true;
+}
+
+const char* TermScan::find(const char* begin, const char* end) const {
+  if (size_ == 0 || end - begin < static_cast<std::ptrdiff_t>(size_)) return nullptr;
+#if defined(__x86_64__)
+  return avx2_ ? find_avx2(begin, end) : find_sse2(begin, end);
+#else
+  return find_scalar(begin, end);
+#endif
+}
+
+const char* TermScan::find_scalar(const char* begin, const char* end) const {
+  const char* last = end - size_;
+  for (const char* p = begin; p <= last; ++p)
+    if (matches_at(p)) return p;
+  return nullptr;
+}
+
+#if defined(__x86_64__)
+
+// Both versions compare the two probe bytes of 16 or 32 starting places at once; a letter
+// probe of a folded term accepts both cases by setting bit 0x20 before the compare.
+const char* TermScan::find_sse2(const char* begin, const char* end) const {
+  const char c1 = bytes_[probe1_], c2 = bytes_[probe2_];
+  const __m128i want1 = _mm_set1_epi8(c1), want2 = _mm_set1_epi8(c2);
+  const __m128i case1 = _mm_set1_epi8(fold_ && is_lower_letter(c1) ? 0x20 : 0);
+  const __m128i case2 = _mm_set1_epi8(fold_ && is_lower_letter(c2) ? 0x20 : 0);
+  const char* p = begin;
+  for (; end - p >= static_cast<std::ptrdiff_t>(size_ + 15); p += 16) {
+    __m128i a = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + probe1_)), case1);
+    __m128i b = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + probe2_)), case2);
+    auto mask = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, want1), _mm_cmpeq_epi8(b, want2))));
+    for (; mask != 0; mask &= mask - 1) {
+      const char* at = p + __builtin_ctz(mask);
+      if (matches_at(at)) return at;
+    }
+  }
+  return find_scalar(p, end);
+}
+
+__attribute__((target("avx2"))) const char* TermScan::find_avx2(const char* begin,
+                                                                const char* end) const {
+  const char c1 = bytes_[probe1_], c2 = bytes_[probe2_];
+  const __m256i want1 = _mm256_set1_epi8(c1), want2 = _mm256_set1_epi8(c2);
+  const __m256i case1 = _mm256_set1_epi8(fold_ && is_lower_letter(c1) ? 0x20 : 0);
+  const __m256i case2 = _mm256_set1_epi8(fold_ && is_lower_letter(c2) ? 0x20 : 0);
+  const char* p = begin;
+  for (; end - p >= static_cast<std::ptrdiff_t>(size_ + 31); p += 32) {
+    __m256i a =
+        _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + probe1_)), case1);
+    __m256i b =
+        _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + probe2_)), case2);
+    auto mask = static_cast<unsigned>(_mm256_movemask_epi8(
+        _mm256_and_si256(_mm256_cmpeq_epi8(a, want1), _mm256_cmpeq_epi8(b, want2))));
+    for (; mask != 0; mask &= mask - 1) {
+      const char* at = p + __builtin_ctz(mask);
+      if (matches_at(at)) return at;
+    }
+  }
+  return find_sse2(p, end);
+}
+
+#else
+
+const char* TermScan::find_sse2(const char* begin, const char* end) const {
+  return find_scalar(begin, end);
+}
+const char* TermScan::find_avx2(const char* begin, const char* end) const {
+  return find_scalar(begin, end);
+}
+
+#endif
+
+}  // namespace zeb

@@ -1,0 +1,51 @@
+// Finding a term in a block of raw list bytes, before anything is cut into lines. A hit here
+// says only where the term's bytes stand; which line and entry hold it is decided later.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+namespace zeb {
+
+// Letters A-Z become a-z; every other byte stays (the search's case rule).
+struct FoldTable {
+  constexpr FoldTable() {
+    for (int c = 0; c < 256; ++c)
+      bytes[static_cast<std::size_t>(c)] =
+          static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  }
+  unsigned char operator()(char c) const { return bytes[static_cast<unsigned char>(c)]; }
+  std::array<unsigned char, 256> bytes{};
+};
+inline constexpr FoldTable kFold;
+
+// One non-empty term of up to 39 bytes, searched with A-Z folded (search terms) or exactly
+// (area signs). Two of its rarest bytes are compared at many places at once; only where both
+// fit is the whole term compared.
+class TermScan {
+ public:
+  static constexpr std::size_t kMaxSize = 39;
+
+  TermScan(std::string_view term, bool fold);
+
+  // The first place in [begin, end) where the whole term starts, or nullptr.
+  const char* find(const char* begin, const char* end) const;
+  std::size_t size() const { return size_; }
+  // Whether the term stands at p (p + size() must lie within the text).
+  bool matches_at(const char* p) const;
+
+ private:
+  const char* find_scalar(const char* begin, const char* end) const;
+  const char* find_sse2(const char* begin, const char* end) const;
+  const char* find_avx2(const char* begin, const char* end) const;
+
+  std::array<char, kMaxSize> bytes_{};  // folded when fold_ is set
+  std::size_t size_ = 0;
+  bool fold_ = false;
+  std::size_t probe1_ = 0;  // offsets of the two bytes compared first
+  std::size_t probe2_ = 0;
+  bool avx2_ = false;
+};
+
+}  // namespace zeb
