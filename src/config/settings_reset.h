@@ -1,0 +1,15 @@
+// Puts the settings back to their defaults before another config file is read in a new
+// driver cycle (the reload the mask asks for).
+#pragma once
+
+namespace zeb {
+
+struct Program;
+
+// Resets the settings, the argument list, the area state and the translation table. Keeps
+// what the next cycle sets again or must carry over: nobeep, print_footers, mask_file,
+// mask_file_given, downloadcountersign, editor, filenamesuche, nolines, suchdatei,
+// program_path, config_stem, config_path, reload_config and reload_config_path.
+void reset_settings(Program& program);
+
+}  // namespace zeb

@@ -1,0 +1,16 @@
+// Alt+F1 in the mask: the first 16 entries of areainclude and areaexclude in 32 fields.
+#pragma once
+
+namespace zeb {
+
+struct Program;
+
+// Edits the entries in place until Esc (there is no cancel), then closes the gaps of both
+// lists, recounts them and sets areaexclude_all for an exclude entry starting with '*'.
+// Puts the screen and the output window back.
+void area_dialog(Program& program);
+
+// F1 in the dialog: its keys, until any key.
+void area_help(Program& program);
+
+}  // namespace zeb

@@ -1,0 +1,82 @@
+#include "mask/editor_call.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "config/settings_reset.h"
+#include "driver/program.h"
+
+namespace zeb {
+
+namespace {
+
+bool set(const char* value) {
+  return value != nullptr && *value != '\0';
+}
+
+// The child: default signal handling, the terminal as its standard streams, then the shell.
+[[noreturn]] void exec_shell(const std::string& script, const std::string& path) {
+  ::signal(SIGINT, SIG_DFL);
+  ::signal(SIGQUIT, SIG_DFL);
+  ::signal(SIGPIPE, SIG_DFL);
+  const int tty = ::open("/dev/tty", O_RDWR | O_NOCTTY);
+  if (tty >= 0) {
+    // Results may be redirected; the editor must still talk to the user.
+    ::dup2(tty, STDIN_FILENO);
+    ::dup2(tty, STDOUT_FILENO);
+    ::dup2(tty, STDERR_FILENO);
+    if (tty > STDERR_FILENO) ::close(tty);
+  }
+  ::execl("/bin/sh", "sh", "-c", script.c_str(), "sh", path.c_str(), static_cast<char*>(nullptr));
+  ::_exit(127);
+}
+
+}  // namespace
+
+std::string editor_command(std::string_view setting, const char* visual, const char* editor) {
+  if (setting == "edit") {
+    if (set(visual)) return visual;
+    if (set(editor)) return editor;
+  }
+  return std::string(setting);
+}
+
+void run_editor_command(const std::string& command, const std::string& path) {
+  const std::string script = command + " \"$1\"";
+  // As system() does: Ctrl+C and Ctrl+\ belong to the editor while it runs.
+  struct sigaction ignore {
+  }, old_int{}, old_quit{};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGINT, &ignore, &old_int);
+  ::sigaction(SIGQUIT, &ignore, &old_quit);
+  const pid_t pid = ::fork();
+  if (pid == 0) exec_shell(script, path);
+  if (pid > 0) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  ::sigaction(SIGINT, &old_int, nullptr);
+  ::sigaction(SIGQUIT, &old_quit, nullptr);
+}
+
+void editor_call(Program& program) {
+  Settings& s = program.settings;
+  const std::string path(s.config_path.view());
+  const std::string command =
+      editor_command(s.editor.view(), std::getenv("VISUAL"), std::getenv("EDITOR"));
+  program.console.con_suspend();
+  run_editor_command(command, path);
+  program.console.con_resume();
+  s.reload_config_path = s.config_path;
+  s.reload_config = true;
+  reset_settings(program);
+}
+
+}  // namespace zeb

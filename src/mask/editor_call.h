@@ -1,0 +1,23 @@
+// Ctrl+E in the mask: the user's editor on the config file in use, followed by a reload.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zeb {
+
+struct Program;
+
+// The shell command that starts the editor: the editor setting, or while it holds the
+// default "edit", $VISUAL and then $EDITOR when set and not empty (null when unset).
+std::string editor_command(std::string_view setting, const char* visual, const char* editor);
+
+// Runs command through /bin/sh with path as its first argument ("$1"), never pasted into
+// the shell text, on the terminal when there is one, and waits for it to end.
+void run_editor_command(const std::string& command, const std::string& path);
+
+// Hands the terminal to the editor on config_path and takes it back, then asks for a reload
+// of config_path: reload_config_path and reload_config set, the settings reset.
+void editor_call(Program& program);
+
+}  // namespace zeb
