@@ -1,0 +1,106 @@
+// Finding terms: in one line, in a whole block, in an entry, and the block scan that picks
+// the entries to assemble.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+
+#include "bench_data.h"
+#include "console/console.h"
+#include "driver/program.h"
+#include "output/channel.h"
+#include "search/list_scanner.h"
+#include "search/matcher.h"
+#include "search/term_scan.h"
+
+namespace zeb {
+namespace {
+
+// A program whose results go to /dev/null.
+struct NullRun {
+  NullRun()
+      : fd(::open("/dev/null", O_WRONLY)),
+        out(fd, true, false),
+        err(fd, false, false),
+        program(std::make_unique<Program>(out, err, console, ".")) {}
+  ~NullRun() {
+    out.flush();
+    ::close(fd);
+  }
+  int fd;
+  Channel out, err;
+  NullConsole console;
+  std::unique_ptr<Program> program;
+};
+
+void BM_ContainsFolded(benchmark::State& state) {
+  const std::string line =
+      "TELIX322.ZIP  345678 03-12-95 [04] Terminalprogramm mit Zmodem und ZyXEL Unterst\x81tzung\n";
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(contains_folded(line, "windows"));
+    benchmark::DoNotOptimize(contains_folded(line, "zyxel"));
+  }
+}
+BENCHMARK(BM_ContainsFolded);
+
+// arg 0: a term that is not in the list; 1: a term in every few lines.
+void BM_TermScanBlock(benchmark::State& state) {
+  const std::string list = bench::sample_list(1 << 20);
+  const TermScan term(state.range(0) == 0 ? "crosspgl" : "windows", true);
+  for (auto _ : state) {
+    std::size_t hits = 0;
+    const char* end = list.data() + list.size();
+    for (const char* p = term.find(list.data(), end); p != nullptr; p = term.find(p + 1, end))
+      ++hits;
+    benchmark::DoNotOptimize(hits);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * list.size()));
+}
+BENCHMARK(BM_TermScanBlock)->Arg(0)->Arg(1);
+
+void BM_MatchEntry(benchmark::State& state) {
+  NullRun run;
+  Settings& s = run.program->settings;
+  s.such.add("zyxel");
+  s.such.add("windows");
+  s.include.add("zmodem");
+  s.exclude.add("beta");
+  const std::string lines[] = {
+      "TELIX322.ZIP  345678 03-12-95 [04] Terminalprogramm mit Zmodem\n",
+      "                               und ZyXEL Unterst\x81tzung, deutsche Version\n",
+      "                               Shareware, mit Anleitung\n"};
+  for (auto _ : state) {
+    run.program->entry.clear();
+    for (const auto& line : lines) run.program->entry.add(line);
+    benchmark::DoNotOptimize(match_entry(*run.program));
+  }
+}
+BENCHMARK(BM_MatchEntry);
+
+// The whole search of a 4 MB block in memory; arg 0: a rare term, 1: two common ones.
+void BM_ScanBlock(benchmark::State& state) {
+  const std::string list = bench::sample_list(4 << 20);
+  std::string block;
+  for (auto _ : state) {
+    state.PauseTiming();
+    block = list;  // the scan turns CRs into line ends in place
+    NullRun run;
+    if (state.range(0) == 0) {
+      run.program->settings.such.add("crosspgl");
+    } else {
+      run.program->settings.such.add("zyxel");
+      run.program->settings.such.add("windows");
+    }
+    ListScanner scanner(run.program->settings);
+    state.ResumeTiming();
+    scanner.scan(*run.program, block.data(), block.data() + block.size(), true);
+    finish_list(*run.program);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * list.size()));
+}
+BENCHMARK(BM_ScanBlock)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace zeb

@@ -1,0 +1,64 @@
+// Writing found entries: the text-mode channel alone and write_entry with the run header.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+
+#include "console/console.h"
+#include "driver/program.h"
+#include "output/channel.h"
+#include "output/entry_output.h"
+
+namespace zeb {
+namespace {
+
+const std::string kLines[] = {
+    "TELIX322.ZIP  345678 03-12-95 [04] Terminalprogramm mit Zmodem\n",
+    "                               und ZyXEL Unterst\x81tzung, deutsche Version\n",
+    "                               Shareware, mit Anleitung\n"};
+
+std::size_t entry_bytes() {
+  std::size_t n = 0;
+  for (const auto& line : kLines) n += line.size();
+  return n;
+}
+
+// Each line as write_entry hands it over: its text, then the line end on its own.
+void BM_ChannelTextMode(benchmark::State& state) {
+  int fd = ::open("/dev/null", O_WRONLY);
+  Channel out(fd, true, false);
+  for (auto _ : state) {
+    for (const auto& line : kLines) {
+      out.write_result(std::string_view(line).substr(0, line.size() - 1));
+      out.write_result("\n");
+    }
+  }
+  out.flush();
+  ::close(fd);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * entry_bytes()));
+}
+BENCHMARK(BM_ChannelTextMode);
+
+// arg 1: translate_nonascii on.
+void BM_WriteEntry(benchmark::State& state) {
+  int fd = ::open("/dev/null", O_WRONLY);
+  {
+    Channel out(fd, true, false), err(fd, false, false);
+    NullConsole console;
+    auto program = std::make_unique<Program>(out, err, console, ".");
+    program->settings.translate_nonascii = state.range(0) == 1;
+    for (auto _ : state) {
+      for (const auto& line : kLines) program->entry.add(line);
+      write_entry(*program);
+    }
+    out.flush();
+  }
+  ::close(fd);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * entry_bytes()));
+}
+BENCHMARK(BM_WriteEntry)->Arg(0)->Arg(1);
+
+}  // namespace
+}  // namespace zeb
