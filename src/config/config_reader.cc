@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "config/paths.h"
@@ -36,30 +37,37 @@ OutputText footer_value(const ConfigLine& line) {
   return OutputText(text);
 }
 
-OutputText& cmd_footer(Program& p, int i) { return p.settings.cmdfooter[static_cast<std::size_t>(i)]; }
-OutputText& list_footer(Program& p, int set, int i) {
-  return p.settings.footer[static_cast<std::size_t>(set)][static_cast<std::size_t>(i)];
+// The appliers of the direct keys, one instance per field.
+template <bool Settings::*Field>
+bool set_flag(Program& p, const ConfigLine&) {
+  p.settings.*Field = true;
+  return true;
 }
 
-#define CMD_FOOTER(key, i) \
-  {key, KeyKind::kValue, nullptr, [](Program& p, const ConfigLine& l) { cmd_footer(p, i) = footer_value(l); return true; }}
-#define LIST_FOOTER(key, set, i)                                        \
-  {key, KeyKind::kValue, nullptr, [](Program& p, const ConfigLine& l) { \
-     list_footer(p, set, i) = footer_value(l);                         \
-     return true;                                                      \
-   }}
-#define FLAG(key, field) \
-  {key, KeyKind::kFlag, nullptr, [](Program& p, const ConfigLine&) { p.settings.field = true; return true; }}
-#define CUT_TEXT(key, field, n)                                                    \
-  {key, KeyKind::kValue, nullptr, [](Program& p, const ConfigLine& l) {            \
-     p.settings.field.assign_cut(l.value.substr(0, l.value.size() < n ? l.value.size() : n)); \
-     return true;                                                                  \
-   }}
-#define LIST_PATH(key, i)                                               \
-  {key, KeyKind::kValue, nullptr, [](Program& p, const ConfigLine& l) { \
-     p.settings.fileliste[i].assign_cut(l.value);                      \
-     return true;                                                      \
-   }}
+// A text taken up to its first n characters.
+template <auto Field, std::size_t N>
+bool set_cut_text(Program& p, const ConfigLine& l) {
+  (p.settings.*Field).assign_cut(l.value.substr(0, N));
+  return true;
+}
+
+template <std::size_t I>
+bool set_cmd_footer(Program& p, const ConfigLine& l) {
+  p.settings.cmdfooter[I] = footer_value(l);
+  return true;
+}
+
+template <std::size_t Set, std::size_t I>
+bool set_list_footer(Program& p, const ConfigLine& l) {
+  p.settings.footer[Set][I] = footer_value(l);
+  return true;
+}
+
+template <std::size_t I>
+bool set_list_path(Program& p, const ConfigLine& l) {
+  p.settings.fileliste[I].assign_cut(l.value.substr(0, ListPath::kCapacity));
+  return true;
+}
 
 bool apply_space(Program& p, const ConfigLine& l) {
   // An empty value would leave the line end as the space character: the line is ignored.
@@ -95,84 +103,92 @@ bool apply_neufsign(Program& p, const ConfigLine& l) {
   return true;
 }
 
+constexpr Key value(const char* name, Apply apply) {
+  return {name, KeyKind::kValue, nullptr, apply};
+}
+constexpr Key flag(const char* name, Apply apply) {
+  return {name, KeyKind::kFlag, nullptr, apply};
+}
+constexpr Key config_switch(const char* name, const char* prefix) {
+  return {name, KeyKind::kSwitch, prefix, nullptr};
+}
+constexpr Key switch_flag(const char* name, const char* prefix) {
+  return {name, KeyKind::kSwitchFlag, prefix, nullptr};
+}
+
 // Every key in the order in which a line is tested.
 const Key kKeys[] = {
-    {"space", KeyKind::kValue, nullptr, apply_space},
-    {"include", KeyKind::kSwitch, "-i", nullptr},
-    {"exclude", KeyKind::kSwitch, "-e", nullptr},
-    {"oinclude", KeyKind::kSwitch, "-o", nullptr},
-    {"such", KeyKind::kSwitch, "", nullptr},
-    CUT_TEXT("line1", line1, 79),
-    CUT_TEXT("line2", line2, 79),
-    CUT_TEXT("line3", line3, 79),
-    {"nolines", KeyKind::kSwitchFlag, "-l", nullptr},
-    {"filenamesuche", KeyKind::kSwitchFlag, "-f", nullptr},
-    CUT_TEXT("btext", btext, 79),
-    CUT_TEXT("etext", etext, 79),
-    {"foundfile", KeyKind::kSwitch, "-d", nullptr},
-    CMD_FOOTER("cmdfooter1", 0),
-    CMD_FOOTER("cmdfooter2", 1),
-    CMD_FOOTER("cmdfooter3", 2),
-    CMD_FOOTER("cmdfooter4", 3),
-    CMD_FOOTER("cmdfooter5", 4),
-    CMD_FOOTER("cmdfooter6", 5),
-    CMD_FOOTER("cmdfooter7", 6),
-    CMD_FOOTER("cmdfooter8", 7),
-    CMD_FOOTER("cmdfooter9", 8),
-    CMD_FOOTER("cmdfoote10", 9),
-    CMD_FOOTER("cmdfoote11", 10),
-    CMD_FOOTER("cmdfoote12", 11),
-    LIST_FOOTER("footer1_1", 0, 0),
-    LIST_FOOTER("footer1_2", 0, 1),
-    LIST_FOOTER("footer1_3", 0, 2),
-    LIST_FOOTER("footer1_4", 0, 3),
-    LIST_FOOTER("footer1_5", 0, 4),
-    LIST_FOOTER("footer1_6", 0, 5),
-    LIST_FOOTER("footer2_1", 1, 0),
-    LIST_FOOTER("footer2_2", 1, 1),
-    LIST_FOOTER("footer2_3", 1, 2),
-    LIST_FOOTER("footer2_4", 1, 3),
-    LIST_FOOTER("footer2_5", 1, 4),
-    LIST_FOOTER("footer2_6", 1, 5),
-    LIST_FOOTER("footer3_1", 2, 0),
-    LIST_FOOTER("footer3_2", 2, 1),
-    LIST_FOOTER("footer3_3", 2, 2),
-    LIST_FOOTER("footer3_4", 2, 3),
-    LIST_FOOTER("footer3_5", 2, 4),
-    LIST_FOOTER("footer3_6", 2, 5),
-    {"mask", KeyKind::kSwitchFlag, "-!", nullptr},
-    FLAG("delete_foundfile", delete_foundfile),
-    {"append_foundfile", KeyKind::kSwitchFlag, "-a", nullptr},
-    {"areainclude", KeyKind::kSwitch, "-#i", nullptr},
-    {"areaexclude", KeyKind::kSwitch, "-#e", nullptr},
-    {"areasign", KeyKind::kSwitch, "-#=", nullptr},
-    {"showareanames", KeyKind::kSwitchFlag, "-#n", nullptr},
-    {"allareanameoutput", KeyKind::kSwitchFlag, "-#a", nullptr},
-    CUT_TEXT("areanameline1", areanameline1, 101),
-    CUT_TEXT("areanameline2", areanameline2, 101),
-    {"neufiles", KeyKind::kSwitchFlag, "-n", nullptr},
-    LIST_PATH("fileliste0", 0),
-    LIST_PATH("fileliste1", 1),
-    LIST_PATH("fileliste2", 2),
-    LIST_PATH("fileliste3", 3),
-    {"downloadcountersign", KeyKind::kValue, nullptr, apply_counter_sign},
-    FLAG("translate_nonascii", translate_nonascii),
-    FLAG("translate_umlaute", translate_umlaute),
-    FLAG("screenoutput", screenoutput),
-    FLAG("nobeep", nobeep),
-    {"editor", KeyKind::kValue, nullptr, apply_editor},
-    FLAG("force_errorlevel_0", force_errorlevel_0),
-    {"neufsign", KeyKind::kValue, nullptr, apply_neufsign},
-    FLAG("delete_downloadcounter", delete_downloadcounter),
-    FLAG("areacontrol", areacontrol),
-    FLAG("CMDFTREXTD", cmdftrextd),
+    value("space", apply_space),
+    config_switch("include", "-i"),
+    config_switch("exclude", "-e"),
+    config_switch("oinclude", "-o"),
+    config_switch("such", ""),
+    value("line1", set_cut_text<&Settings::line1, 79>),
+    value("line2", set_cut_text<&Settings::line2, 79>),
+    value("line3", set_cut_text<&Settings::line3, 79>),
+    switch_flag("nolines", "-l"),
+    switch_flag("filenamesuche", "-f"),
+    value("btext", set_cut_text<&Settings::btext, 79>),
+    value("etext", set_cut_text<&Settings::etext, 79>),
+    config_switch("foundfile", "-d"),
+    value("cmdfooter1", set_cmd_footer<0>),
+    value("cmdfooter2", set_cmd_footer<1>),
+    value("cmdfooter3", set_cmd_footer<2>),
+    value("cmdfooter4", set_cmd_footer<3>),
+    value("cmdfooter5", set_cmd_footer<4>),
+    value("cmdfooter6", set_cmd_footer<5>),
+    value("cmdfooter7", set_cmd_footer<6>),
+    value("cmdfooter8", set_cmd_footer<7>),
+    value("cmdfooter9", set_cmd_footer<8>),
+    value("cmdfoote10", set_cmd_footer<9>),
+    value("cmdfoote11", set_cmd_footer<10>),
+    value("cmdfoote12", set_cmd_footer<11>),
+    value("footer1_1", set_list_footer<0, 0>),
+    value("footer1_2", set_list_footer<0, 1>),
+    value("footer1_3", set_list_footer<0, 2>),
+    value("footer1_4", set_list_footer<0, 3>),
+    value("footer1_5", set_list_footer<0, 4>),
+    value("footer1_6", set_list_footer<0, 5>),
+    value("footer2_1", set_list_footer<1, 0>),
+    value("footer2_2", set_list_footer<1, 1>),
+    value("footer2_3", set_list_footer<1, 2>),
+    value("footer2_4", set_list_footer<1, 3>),
+    value("footer2_5", set_list_footer<1, 4>),
+    value("footer2_6", set_list_footer<1, 5>),
+    value("footer3_1", set_list_footer<2, 0>),
+    value("footer3_2", set_list_footer<2, 1>),
+    value("footer3_3", set_list_footer<2, 2>),
+    value("footer3_4", set_list_footer<2, 3>),
+    value("footer3_5", set_list_footer<2, 4>),
+    value("footer3_6", set_list_footer<2, 5>),
+    switch_flag("mask", "-!"),
+    flag("delete_foundfile", set_flag<&Settings::delete_foundfile>),
+    switch_flag("append_foundfile", "-a"),
+    config_switch("areainclude", "-#i"),
+    config_switch("areaexclude", "-#e"),
+    config_switch("areasign", "-#="),
+    switch_flag("showareanames", "-#n"),
+    switch_flag("allareanameoutput", "-#a"),
+    value("areanameline1", set_cut_text<&Settings::areanameline1, 101>),
+    value("areanameline2", set_cut_text<&Settings::areanameline2, 101>),
+    switch_flag("neufiles", "-n"),
+    value("fileliste0", set_list_path<0>),
+    value("fileliste1", set_list_path<1>),
+    value("fileliste2", set_list_path<2>),
+    value("fileliste3", set_list_path<3>),
+    value("downloadcountersign", apply_counter_sign),
+    flag("translate_nonascii", set_flag<&Settings::translate_nonascii>),
+    flag("translate_umlaute", set_flag<&Settings::translate_umlaute>),
+    flag("screenoutput", set_flag<&Settings::screenoutput>),
+    flag("nobeep", set_flag<&Settings::nobeep>),
+    value("editor", apply_editor),
+    flag("force_errorlevel_0", set_flag<&Settings::force_errorlevel_0>),
+    value("neufsign", apply_neufsign),
+    flag("delete_downloadcounter", set_flag<&Settings::delete_downloadcounter>),
+    flag("areacontrol", set_flag<&Settings::areacontrol>),
+    flag("CMDFTREXTD", set_flag<&Settings::cmdftrextd>),
 };
-
-#undef CMD_FOOTER
-#undef LIST_FOOTER
-#undef FLAG
-#undef CUT_TEXT
-#undef LIST_PATH
+static_assert(std::size(kKeys) == 69);
 
 bool key_matches(std::string_view line, std::string_view key) {
   if (line.size() < key.size()) return false;
@@ -195,15 +211,12 @@ bool append_config_switch(Program& p, std::string_view prefix, std::string_view 
   return true;
 }
 
-// Reads one piece of a line: at most 199 bytes, ending after the first LF.
-bool read_piece(std::FILE* file, std::string& piece) {
-  piece.clear();
-  int c;
-  while (piece.size() < 199 && (c = std::getc(file)) != EOF) {
-    piece.push_back(static_cast<char>(c));
-    if (c == '\n') break;
-  }
-  return !piece.empty();
+// The file's end ends its last line as a line feed would.
+bool at_end(std::FILE* file) {
+  int c = std::getc(file);
+  if (c == EOF) return true;
+  std::ungetc(c, file);
+  return false;
 }
 
 void translate_high_bytes(const TranslationTable& table, char* text, std::size_t size) {
@@ -269,7 +282,8 @@ bool read_config(Program& program) {
     path = std::string(s.reload_config_path.view());
     s.reload_config = false;
   } else {
-    path = join_path(program.program_dir, std::string(s.config_stem.view()) + std::string(kConfigExtension));
+    path = join_path(program.program_dir,
+                     std::string(s.config_stem.view()) + std::string(kConfigExtension));
   }
   path = upper_file_part(path);
   s.reload_config_path.assign_cut(upper_file_part(s.reload_config_path.view()));
@@ -278,7 +292,8 @@ bool read_config(Program& program) {
   struct stat st;
   if (s.config_path.assign(path)) {
     std::string found = find_file_any_case(path);
-    if (::stat(found.c_str(), &st) == 0 && S_ISREG(st.st_mode)) file = std::fopen(found.c_str(), "rb");
+    if (::stat(found.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+      file = std::fopen(found.c_str(), "rb");
   }
   if (file == nullptr) {
     write_title_line(program);
@@ -294,12 +309,15 @@ bool read_config(Program& program) {
 
   std::string piece;
   bool ok = true;
-  while (ok && read_piece(file, piece)) {
-    bool had_line_end = piece.back() == '\n';
+  while (ok && read_text_piece(file, piece)) {
     std::string_view line(piece);
+    bool had_line_end = line.back() == '\n';
     if (had_line_end) {
       line.remove_suffix(1);
-      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    } else {
+      // A piece cut at 199 characters goes on in the next piece; only the last line of the
+      // file ends without a line feed.
+      had_line_end = at_end(file);
     }
     // Comments and empty lines (fewer than two characters with the line end) are skipped.
     if (!line.empty() && line[0] == ';') continue;

@@ -66,8 +66,10 @@ void enter_area(Program& program, std::string_view heading) {
 
   std::string_view name = without_line_end(heading);
   if (s.translate_nonascii) {
-    char translated[2 * 199];
-    std::size_t n = translate_area_name(program.translation, s.translate_umlaute, name, translated);
+    // The name is cut to 79 characters; translating more would be thrown away.
+    char translated[Text<79>::kCapacity];
+    std::size_t n = translate_area_name(program.translation, s.translate_umlaute, name, translated,
+                                        sizeof translated);
     areas.area_name.assign_cut(std::string_view(translated, n));
   } else {
     areas.area_name.assign_cut(name);

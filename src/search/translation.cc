@@ -1,5 +1,7 @@
 #include "search/translation.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -18,7 +20,37 @@ constexpr unsigned char kDefaultPairs[52][2] = {
     {0x9B, 'c'}, {0xDB, '#'}, {0xFE, '+'},
 };
 
+// The umlauts and their two letters; a second letter of '\0' follows the capital rule.
+struct Umlaut {
+  unsigned char byte;
+  char first;
+  char second;
+};
+constexpr Umlaut kUmlauts[] = {
+    {0x8E, 'A', '\0'}, {0x99, 'O', '\0'}, {0x9A, 'U', '\0'}, {0x84, 'a', 'e'},
+    {0x94, 'o', 'e'},  {0x81, 'u', 'e'},  {0xE1, 's', 's'},
+};
+
 }  // namespace
+
+bool read_text_piece(std::FILE* file, std::string& piece) {
+  piece.clear();
+  int c;
+  while (piece.size() < kTextPiece && (c = std::getc(file)) != EOF) {
+    // Text mode: a CR in front of an LF is dropped.
+    if (c == '\r') {
+      int next = std::getc(file);
+      if (next == '\n') {
+        c = '\n';
+      } else if (next != EOF) {
+        std::ungetc(next, file);
+      }
+    }
+    piece.push_back(static_cast<char>(c));
+    if (c == '\n') break;
+  }
+  return !piece.empty();
+}
 
 void TranslationTable::add(char from, char to) {
   if (count_ < kMaxPairs) pairs_[count_++] = {from, to};
@@ -26,24 +58,22 @@ void TranslationTable::add(char from, char to) {
 
 void TranslationTable::build_default_table() {
   count_ = 0;
-  for (const auto& pair : kDefaultPairs) add(static_cast<char>(pair[0]), static_cast<char>(pair[1]));
+  for (const auto& pair : kDefaultPairs)
+    add(static_cast<char>(pair[0]), static_cast<char>(pair[1]));
 }
 
 void TranslationTable::load_translation_file(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return;
   count_ = 0;
-  // Lines are read in pieces like every other text file of the program.
-  char line[200];
-  while (std::fgets(line, sizeof line, file) != nullptr) {
-    std::size_t n = std::strlen(line);
-    if (n >= 2 && line[n - 2] == '\r' && line[n - 1] == '\n') {
-      line[n - 2] = '\n';
-      line[--n] = '\0';
-    }
-    if (n == 0 || line[0] == ';') continue;
-    if (n < 2 || line[1] != '=') continue;
-    add(line[0], n >= 3 ? line[2] : '\n');
+  std::string line;
+  while (read_text_piece(file, line)) {
+    if (line[0] == ';') continue;
+    if (line.size() < 2 || line[1] != '=') continue;
+    // "X=" followed by the line end maps X to LF.
+    add(line[0], line.size() >= 3 ? line[2] : '\n');
   }
   std::fclose(file);
 }
@@ -58,30 +88,29 @@ bool expand_umlaut(char byte, char next, char* out) {
   // The capitals keep the case pattern of their word: a following byte of '[' or more (taken
   // signed, so never a byte of 0x80 and above) makes the second letter small.
   const char second_of_capital = static_cast<signed char>(next) >= 0x5B ? 'e' : 'E';
-  switch (static_cast<unsigned char>(byte)) {
-    case 0x8E: out[0] = 'A'; out[1] = second_of_capital; return true;
-    case 0x99: out[0] = 'O'; out[1] = second_of_capital; return true;
-    case 0x9A: out[0] = 'U'; out[1] = second_of_capital; return true;
-    case 0x84: out[0] = 'a'; out[1] = 'e'; return true;
-    case 0x94: out[0] = 'o'; out[1] = 'e'; return true;
-    case 0x81: out[0] = 'u'; out[1] = 'e'; return true;
-    case 0xE1: out[0] = 's'; out[1] = 's'; return true;
-    default: return false;
+  for (const Umlaut& u : kUmlauts) {
+    if (static_cast<char>(u.byte) != byte) continue;
+    out[0] = u.first;
+    out[1] = u.second != '\0' ? u.second : second_of_capital;
+    return true;
   }
+  return false;
 }
 
 std::size_t translate_area_name(const TranslationTable& table, bool umlaute, std::string_view name,
-                                char* out) {
+                                char* out, std::size_t capacity) {
   std::size_t n = 0;
-  for (std::size_t i = 0; i < name.size(); ++i) {
+  for (std::size_t i = 0; i < name.size() && n < capacity; ++i) {
     char c = name[i];
     if (static_cast<unsigned char>(c) < 0x80) {
       out[n++] = c;
       continue;
     }
+    char pair[2];
     char next = i + 1 < name.size() ? name[i + 1] : '\n';
-    if (umlaute && expand_umlaut(c, next, out + n)) {
-      n += 2;
+    if (umlaute && expand_umlaut(c, next, pair)) {
+      out[n++] = pair[0];
+      if (n < capacity) out[n++] = pair[1];
     } else {
       out[n++] = table.translate_char(c);
     }
@@ -91,28 +120,27 @@ std::size_t translate_area_name(const TranslationTable& table, bool umlaute, std
 
 std::size_t translate_entry_line(const TranslationTable& table, bool umlaute, char* line,
                                  std::size_t size, std::size_t capacity) {
+  // Umlauts grow the line, so it is built aside; one place is kept for the LF.
+  char out[512];
+  if (capacity == 0) return 0;
+  const std::size_t room = (capacity < sizeof out ? capacity : sizeof out) - 1;
   std::size_t end = 0;
   while (end < size && line[end] != '\n') ++end;
-  char out[2 * 200 + 2];
   std::size_t n = 0;
-  for (std::size_t i = 0; i < end; ++i) {
+  for (std::size_t i = 0; i < end && n < room; ++i) {
     char c = line[i];
     auto b = static_cast<unsigned char>(c);
+    char pair[2];
     if (b >= 0x20 && b <= 0x7E) {
       out[n++] = c;
-      continue;
-    }
-    char next = i + 1 < size ? line[i + 1] : '\0';
-    if (umlaute && expand_umlaut(c, next, out + n)) {
-      n += 2;
+    } else if (umlaute && expand_umlaut(c, i + 1 < size ? line[i + 1] : '\n', pair)) {
+      out[n++] = pair[0];
+      if (n < room) out[n++] = pair[1];
     } else {
       out[n++] = table.translate_char(c);
     }
   }
   out[n++] = '\n';
-  if (n > capacity) {
-    n = capacity;
-  }
   std::memcpy(line, out, n);
   return n;
 }

@@ -4,10 +4,19 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
 namespace zeb {
+
+// The program's own text files (config file, translation file) are read in pieces of at
+// most 199 bytes, never past the first LF; the rest of a longer line is the next piece.
+inline constexpr std::size_t kTextPiece = 199;
+
+// Reads the next piece into piece, a CR in front of an LF dropped as in text mode. False at
+// the end of the file.
+bool read_text_piece(std::FILE* file, std::string& piece);
 
 class TranslationTable {
  public:
@@ -15,8 +24,8 @@ class TranslationTable {
 
   // Empties the table and puts in the built-in pairs.
   void build_default_table();
-  // Replaces the table by the pairs of the file at path when it can be read; a missing or
-  // unreadable file leaves the table as it is.
+  // Replaces the table by the pairs of the file at path when it can be read (lines "X=Y",
+  // ';' comments, at most 200 pairs); a missing or unreadable file leaves the table as it is.
   void load_translation_file(const std::string& path);
   void clear() { count_ = 0; }
   std::size_t size() const { return count_; }
@@ -35,12 +44,13 @@ class TranslationTable {
 bool expand_umlaut(char byte, char next, char* out);
 
 // The area name made ASCII: bytes of 0x80 and above are replaced, everything else is kept.
-// out needs room for twice the input; gives the length written.
+// Writes at most capacity bytes to out (the rest of the result is cut); gives the length.
 std::size_t translate_area_name(const TranslationTable& table, bool umlaute, std::string_view name,
-                                char* out);
+                                char* out, std::size_t capacity);
 
 // An entry line made ASCII in place: every byte outside 0x20..0x7E before the line end is
-// replaced, the result is ended with LF and never exceeds capacity bytes. Gives the new size.
+// replaced and the result is ended with LF. It never exceeds capacity bytes (LF included;
+// characters beyond are dropped), and line must hold capacity bytes. Gives the new size.
 std::size_t translate_entry_line(const TranslationTable& table, bool umlaute, char* line,
                                  std::size_t size, std::size_t capacity);
 
