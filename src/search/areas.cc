@@ -45,6 +45,8 @@ void write_listed_area(Program& program) {
 
 void echo_area_name(Program& program) {
   Console& console = program.console;
+  // Results shown on the same terminal must not come after the echo that follows them.
+  if (program.out.terminal()) program.out.flush();
   console.con_printf("\r\n");
   console.con_set_color(14);
   console.con_write(program.areas.area_name.view());
