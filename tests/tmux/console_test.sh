@@ -48,4 +48,11 @@ status=$(wait_done 10)
 check "SIGTERM ends the search" test "$status" = 143
 check "terminal settings restored after SIGTERM" same_terminal_settings
 
+# Results on the terminal: cp437 glyphs as UTF-8, a list's escape sequences never raw.
+printf 'B.ZIP 1 Gr\x94\xe1e \x1b[31mROT\x1b[2J\r\n' > "$WORK/glyphs.lst"
+start_session "ZEB_HOME=$WORK $ZEB glyphs.lst rot -l"
+status=$(wait_done)
+check "umlauts shown as glyphs" bash -c "$T capture-pane -p -t t | grep -qF 'B.ZIP 1 Größe ←[31mROT←[2J'"
+check "status of the glyph search" test "$status" = 1
+
 finish
