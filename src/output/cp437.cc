@@ -1,117 +1,36 @@
 #include "output/cp437.h"
 
-#include <algorithm>
-#include <array>
-#include <utility>
+#include <cstring>
+
+#include "console/glyphs.h"
 
 namespace zeb {
 
-namespace {
-
-// The glyph of every byte as a PC screen shows it; control bytes have their display glyphs
-// and NUL shows as a blank.
-constexpr std::array<char32_t, 256> kGlyphs = {
-    0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9, 0x2642,
-    0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
-    0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC, 0x0020, 0x0021, 0x0022, 0x0023,
-    0x0024, 0x0025, 0x0026, 0x0027, 0x0028, 0x0029, 0x002A, 0x002B, 0x002C, 0x002D, 0x002E, 0x002F,
-    0x0030, 0x0031, 0x0032, 0x0033, 0x0034, 0x0035, 0x0036, 0x0037, 0x0038, 0x0039, 0x003A, 0x003B,
-    0x003C, 0x003D, 0x003E, 0x003F, 0x0040, 0x0041, 0x0042, 0x0043, 0x0044, 0x0045, 0x0046, 0x0047,
-    0x0048, 0x0049, 0x004A, 0x004B, 0x004C, 0x004D, 0x004E, 0x004F, 0x0050, 0x0051, 0x0052, 0x0053,
-    0x0054, 0x0055, 0x0056, 0x0057, 0x0058, 0x0059, 0x005A, 0x005B, 0x005C, 0x005D, 0x005E, 0x005F,
-    0x0060, 0x0061, 0x0062, 0x0063, 0x0064, 0x0065, 0x0066, 0x0067, 0x0068, 0x0069, 0x006A, 0x006B,
-    0x006C, 0x006D, 0x006E, 0x006F, 0x0070, 0x0071, 0x0072, 0x0073, 0x0074, 0x0075, 0x0076, 0x0077,
-    0x0078, 0x0079, 0x007A, 0x007B, 0x007C, 0x007D, 0x007E, 0x2302, 0x00C7, 0x00FC, 0x00E9, 0x00E2,
-    0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
-    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, 0x00FF, 0x00D6, 0x00DC, 0x00A2,
-    0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,
-    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB, 0x2591, 0x2592, 0x2593, 0x2502,
-    0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,
-    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566,
-    0x2560, 0x2550, 0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,
-    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580, 0x03B1, 0x00DF, 0x0393, 0x03C0,
-    0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,
-    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A,
-    0x207F, 0x00B2, 0x25A0, 0x00A0,
-};
-
-// (code point, byte) pairs sorted by code point, for the way back from UTF-8.
-std::array<std::pair<char32_t, unsigned char>, 256> make_reverse() {
-  std::array<std::pair<char32_t, unsigned char>, 256> pairs{};
-  for (int b = 0; b < 256; ++b) pairs[b] = {kGlyphs[b], static_cast<unsigned char>(b)};
-  // U+0020 must map to the blank, never to NUL.
-  pairs[0] = {0xFFFFFFFF, 0};
-  std::sort(pairs.begin(), pairs.end());
-  return pairs;
-}
-
-const std::array<std::pair<char32_t, unsigned char>, 256> kReverse = make_reverse();
-
-std::size_t encode_utf8(char32_t cp, char* out) {
-  if (cp < 0x80) {
-    out[0] = static_cast<char>(cp);
-    return 1;
-  }
-  if (cp < 0x800) {
-    out[0] = static_cast<char>(0xC0 | (cp >> 6));
-    out[1] = static_cast<char>(0x80 | (cp & 0x3F));
-    return 2;
-  }
-  out[0] = static_cast<char>(0xE0 | (cp >> 12));
-  out[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-  out[2] = static_cast<char>(0x80 | (cp & 0x3F));
-  return 3;
-}
-
-// Decodes one UTF-8 character at s[i]; gives its length, 0 when the bytes are not valid.
-std::size_t decode_utf8(std::string_view s, std::size_t i, char32_t& cp) {
-  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  unsigned char b0 = byte(i);
-  std::size_t len = b0 < 0x80           ? 1
-                    : (b0 >> 5) == 0x6  ? 2
-                    : (b0 >> 4) == 0xE  ? 3
-                    : (b0 >> 3) == 0x1E ? 4
-                                        : 0;
-  if (len == 0 || i + len > s.size()) return 0;
-  cp = len == 1 ? b0 : len == 2 ? (b0 & 0x1F) : len == 3 ? (b0 & 0x0F) : (b0 & 0x07);
-  for (std::size_t k = 1; k < len; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (byte(i + k) & 0x3F);
-  }
-  static constexpr char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-  return len;
-}
-
-}  // namespace
-
 std::size_t cp437_glyph_utf8(unsigned char byte, char* out) {
-  return encode_utf8(kGlyphs[byte], out);
+  std::string_view glyph = glyph_utf8(byte);
+  std::memcpy(out, glyph.data(), glyph.size());
+  return glyph.size();
 }
 
 int cp437_from_unicode(char32_t cp) {
-  auto it = std::lower_bound(kReverse.begin(), kReverse.end(),
-                             std::make_pair(cp, static_cast<unsigned char>(0)));
-  if (it == kReverse.end() || it->first != cp) return -1;
-  return it->second;
+  return glyph_byte(cp);
 }
 
 bool utf8_to_cp437(std::string_view in, std::string& out) {
   bool beyond_ascii = false;
   std::string result;
-  for (std::size_t i = 0; i < in.size();) {
-    char32_t cp = 0;
-    std::size_t len = decode_utf8(in, i, cp);
-    if (len == 0) return false;
-    if (len > 1) {
-      int b = cp437_from_unicode(cp);
+  while (!in.empty()) {
+    Utf8Char c = next_utf8_char(in);
+    if (c.length <= 0) return false;
+    if (c.length > 1) {
+      int b = glyph_byte(c.code);
       if (b < 0) return false;
       beyond_ascii = true;
       result.push_back(static_cast<char>(b));
     } else {
-      result.push_back(in[i]);
+      result.push_back(in[0]);
     }
-    i += len;
+    in.remove_prefix(static_cast<std::size_t>(c.length));
   }
   if (!beyond_ascii) return false;
   out = std::move(result);
