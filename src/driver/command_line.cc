@@ -216,7 +216,9 @@ ParseResult parse_command_line(Program& program, const std::vector<std::string>&
 
   bool skip_config = false;
   if (!early_pass(program, true, skip_config)) return ParseResult::kStop;
-  if (!skip_config && !read_config(program)) return ParseResult::kStop;
+  // A config file chosen or edited in the mask is read even when "-c" asked for none; else
+  // the reload would never happen and the mask would open again and again.
+  if ((!skip_config || s.reload_config) && !read_config(program)) return ParseResult::kStop;
   if (!early_pass(program, false, skip_config)) return ParseResult::kStop;
   if (!main_pass(program)) return ParseResult::kStop;
 
