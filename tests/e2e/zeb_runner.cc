@@ -72,7 +72,16 @@ void drain(int out_fd, int err_fd, std::string& out, std::string& err) {
 
 }  // namespace
 
+RunResult ZebRun::run_shell(const std::string& command) {
+  return run({"-c", command}, "/dev/null", "/bin/bash");
+}
+
 RunResult ZebRun::run(const std::vector<std::string>& args, const std::string& stdin_file) {
+  return run(args, stdin_file, ZEB_BINARY);
+}
+
+RunResult ZebRun::run(const std::vector<std::string>& args, const std::string& stdin_file,
+                      const std::string& binary) {
   int out_pipe[2], err_pipe[2];
   if (::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0) return {};
   pid_t pid = ::fork();
@@ -87,13 +96,14 @@ RunResult ZebRun::run(const std::vector<std::string>& args, const std::string& s
     ::close(out_pipe[0]);
     ::close(err_pipe[0]);
     ::setenv("ZEB_HOME", dir_.c_str(), 1);
+    ::setenv("ZEB", ZEB_BINARY, 1);
     std::vector<char*> argv;
-    std::string binary = ZEB_BINARY;
-    argv.push_back(binary.data());
+    std::string program = binary;
+    argv.push_back(program.data());
     std::vector<std::string> copy = args;
     for (auto& a : copy) argv.push_back(a.data());
     argv.push_back(nullptr);
-    ::execv(binary.c_str(), argv.data());
+    ::execv(program.c_str(), argv.data());
     ::_exit(127);
   }
   ::close(out_pipe[1]);

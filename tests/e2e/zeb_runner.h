@@ -31,8 +31,14 @@ class ZebRun : public ::testing::Test {
 
   // Runs zeb with the arguments in the scratch directory.
   RunResult run(const std::vector<std::string>& args, const std::string& stdin_file = "/dev/null");
+  // Runs a bash command line in the scratch directory; $ZEB is the program.
+  RunResult run_shell(const std::string& command);
 
   std::string dir_;
+
+ private:
+  RunResult run(const std::vector<std::string>& args, const std::string& stdin_file,
+                const std::string& binary);
 };
 
 }  // namespace zeb::test
