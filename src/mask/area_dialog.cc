@@ -59,7 +59,8 @@ void draw_dialog(Program& program) {
 // Edits field f; gives the key that ended editing.
 KeyCode edit_area_field(Program& program, int f) {
   Term& term = slot(program.settings, f);
-  char buffer[Term::kCapacity + 1];
+  // The field editor, inserting into a full text, writes one byte past the text's end.
+  char buffer[Term::kCapacity + 2];
   clear_buffer(buffer, sizeof buffer);
   term.view().copy(buffer, Term::kCapacity);
   const Field at = field_at(f);

@@ -123,12 +123,17 @@ TEST(AreaDialog, OtherKeysInTheLastFieldLeave) {
 
 TEST(AreaDialog, TypingCutsALongEntryToThirtyCharacters) {
   MaskRig r;
-  r.program.settings.areainclude.add(std::string(35, 'x'));
+  Settings& s = r.program.settings;
+  s.areainclude.add(std::string(35, 'x'));
+  s.areainclude.add(std::string(39, 'z'));  // the longest entry, typed into in insert mode
   r.keys.press({kKeyRight, kKeyDel, kKeyDown, kKeyUp, kKeyRight});
   r.keys.type("Y");
+  r.keys.press({kKeyDown, kKeyIns});
+  r.keys.type("I");
   r.keys.press(kKeyEsc);
   area_dialog(r.program);
-  EXPECT_EQ(r.program.settings.areainclude[0].view(), "xY" + std::string(28, 'x'));
+  EXPECT_EQ(s.areainclude[0].view(), "xY" + std::string(28, 'x'));
+  EXPECT_EQ(s.areainclude[1].view(), "I" + std::string(29, 'z'));
 }
 
 TEST(AreaDialog, HelpScreen) {

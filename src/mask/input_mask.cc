@@ -70,7 +70,9 @@ class InputMask {
   Program& p_;
   Console& con_;
   Settings& s_;
-  char fields_[kFields][kFieldWidth + 1]{};
+  // Room for the field's text, its end, and the byte the field editor writes past a full
+  // text when it inserts.
+  char fields_[kFields][kFieldWidth + 2]{};
 };
 
 // Every list shows as many entries as it has fields, all empty.

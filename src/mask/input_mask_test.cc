@@ -215,12 +215,16 @@ TEST(InputMask, DialogsRestoreScreenAndWindow) {
 TEST(InputMask, FortiethCharacterIsRefused) {
   MaskRig r;
   r.keys.type(std::string(40, 'x'));
-  r.keys.press({kKeyDown, kSnap, kKeyCtrlEnter});
+  r.keys.press({kKeyDown, kSnap, kKeyUp, kKeyUp});  // field 17: a full field, inserted into
+  r.keys.type(std::string(40, 'o'));
+  r.keys.press({kKeyHome, kKeyIns});
+  r.keys.type("i");
+  r.keys.press({kKeyCtrlEnter});
   input_mask(r.program);
   EXPECT_EQ(r.program.settings.such[0].view(), std::string(39, 'x'));
-  EXPECT_EQ(r.program.settings.such[1].view(), "");
+  EXPECT_EQ(r.program.settings.oinclude[0].view(), "i" + std::string(38, 'o'));
   EXPECT_EQ(r.cells_at(0, 12, 3, 40), std::string(39, 'x') + " ");
-  EXPECT_EQ(r.con.beeps().size(), 1u);
+  EXPECT_EQ(r.con.beeps().size(), 2u);
 }
 
 }  // namespace
