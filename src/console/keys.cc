@@ -87,14 +87,15 @@ void type_at(Console& con, char* buffer, KeyCode k, int i, int x, int y, int col
              bool insert) {
   auto length = static_cast<int>(std::strlen(buffer));
   if (insert && i < length) {
-    for (int j = length - 1; j >= i; --j) {
+    // Only what stays inside the field moves: the text is cut to width below anyway, and a
+    // full buffer has no room for one more byte.
+    for (int j = std::min(length - 1, width - 2); j >= i; --j) {
       buffer[j + 1] = buffer[j];
-      if (j + 1 < width) {
-        con.con_goto(column + j + 1, y);
-        put_char(con, buffer[j + 1]);
-      }
+      con.con_goto(column + j + 1, y);
+      put_char(con, buffer[j + 1]);
     }
-    buffer[++length] = '\0';
+    length = std::min(length + 1, width);
+    buffer[length] = '\0';
     con.con_goto(x, y);
   }
   put_char(con, static_cast<char>(k));

@@ -195,3 +195,20 @@ TEST(EditField, DeletingRewritesTheRestAndClearsTheLastCell) {
 
 }  // namespace
 }  // namespace zeb
+
+namespace zeb {
+namespace {
+
+TEST(EditField, InsertIntoAFullBufferStaysInsideIt) {
+  // The buffer has exactly width + 1 bytes, followed by a guard byte that must survive.
+  char memory[5 + 1 + 1] = "abcde";
+  memory[6] = '#';
+  ScriptedKeys keys{0, 0x52, 'X', 27};  // Ins, X, Esc
+  ScreenConsole con(keys);
+  edit_field(con, memory, 1, 1, 15, 4, 7, 1, 5);
+  EXPECT_STREQ(memory, "Xabcd");
+  EXPECT_EQ(memory[6], '#');
+}
+
+}  // namespace
+}  // namespace zeb
