@@ -13,6 +13,7 @@
 #include "output/channel.h"
 #include "search/list_scanner.h"
 #include "search/matcher.h"
+#include "search/packed_scan.h"
 #include "search/term_scan.h"
 
 namespace zeb {
@@ -60,6 +61,33 @@ void BM_TermScanBlock(benchmark::State& state) {
 }
 BENCHMARK(BM_TermScanBlock)->Arg(0)->Arg(1);
 
+// Five terms in one packed pass (arg 1) or each on its own (arg 0), hits counted.
+void BM_FiveTermsBlock(benchmark::State& state) {
+  const std::string list = bench::sample_list(1 << 20);
+  const char* names[] = {"4dos", "windows", "modem", "zyxel", "desqview"};
+  PackedScan packed;
+  std::vector<TermScan> single;
+  for (const char* name : names) {
+    packed.add(name, true);
+    single.emplace_back(name, true);
+  }
+  const char* end = list.data() + list.size();
+  for (auto _ : state) {
+    std::size_t hits = 0;
+    if (state.range(0) == 1) {
+      for (const char* p = packed.find(list.data(), end); p != nullptr; p = packed.find(p + 1, end))
+        ++hits;
+    } else {
+      for (const auto& term : single)
+        for (const char* p = term.find(list.data(), end); p != nullptr; p = term.find(p + 1, end))
+          ++hits;
+    }
+    benchmark::DoNotOptimize(hits);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * list.size()));
+}
+BENCHMARK(BM_FiveTermsBlock)->Arg(0)->Arg(1);
+
 void BM_MatchEntry(benchmark::State& state) {
   NullRun run;
   Settings& s = run.program->settings;
@@ -71,10 +99,11 @@ void BM_MatchEntry(benchmark::State& state) {
       "TELIX322.ZIP  345678 03-12-95 [04] Terminalprogramm mit Zmodem\n",
       "                               und ZyXEL Unterst\x81tzung, deutsche Version\n",
       "                               Shareware, mit Anleitung\n"};
+  const EntryMatcher matcher(s);
   for (auto _ : state) {
     run.program->entry.clear();
     for (const auto& line : lines) run.program->entry.add(line);
-    benchmark::DoNotOptimize(match_entry(*run.program));
+    benchmark::DoNotOptimize(matcher.match(*run.program));
   }
 }
 BENCHMARK(BM_MatchEntry);
@@ -93,10 +122,11 @@ void BM_ScanBlock(benchmark::State& state) {
       run.program->settings.such.add("zyxel");
       run.program->settings.such.add("windows");
     }
-    ListScanner scanner(run.program->settings);
+    const EntryMatcher matcher(run.program->settings);
+    ListScanner scanner(run.program->settings, matcher);
     state.ResumeTiming();
     scanner.scan(*run.program, block.data(), block.data() + block.size(), true);
-    finish_list(*run.program);
+    finish_list(*run.program, matcher);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * list.size()));
 }

@@ -64,7 +64,8 @@ enum class SearchEnd { kDone, kAborted, kFailed };
 
 SearchEnd search_list(Program& p, int fd) {
   LineReader reader(fd);
-  ListScanner scanner(p.settings);
+  const EntryMatcher matcher(p.settings);
+  ListScanner scanner(p.settings, matcher);
   do {
     // The keyboard is looked at once a block; extended keys arrive as two codes, one per
     // look. Only Esc stops the search.
@@ -73,7 +74,7 @@ SearchEnd search_list(Program& p, int fd) {
     reader.consume_to(scanner.scan(p, reader.begin(), reader.end(), reader.at_eof()));
   } while (!reader.at_eof());
   if (reader.failed()) return SearchEnd::kFailed;
-  finish_list(p);
+  finish_list(p, matcher);
   return SearchEnd::kDone;
 }
 

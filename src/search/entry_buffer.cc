@@ -70,23 +70,23 @@ LineKind classify_line(std::string_view line, bool entry_open) {
   return LineKind::kOther;
 }
 
-void flush_entry(Program& program) {
-  if (program.entry.open() && match_entry(program)) write_entry(program);
+void flush_entry(Program& program, const EntryMatcher& matcher) {
+  if (program.entry.open() && matcher.match(program)) write_entry(program);
   program.entry.clear();
 }
 
-LineKind process_line(Program& program, std::string_view line) {
+LineKind process_line(Program& program, std::string_view line, const EntryMatcher& matcher) {
   const LineKind kind = classify_line(line, program.entry.open());
   switch (kind) {
     case LineKind::kHead:
-      flush_entry(program);
+      flush_entry(program, matcher);
       program.entry.add(line);
       break;
     case LineKind::kContinuation:
       program.entry.add(line);
       break;
     case LineKind::kOther:
-      flush_entry(program);
+      flush_entry(program, matcher);
       for (const auto& sign : program.settings.areasign) {
         if (line.find(sign.view()) != std::string_view::npos) enter_area(program, line);
       }
@@ -95,8 +95,8 @@ LineKind process_line(Program& program, std::string_view line) {
   return kind;
 }
 
-void finish_list(Program& program) {
-  flush_entry(program);
+void finish_list(Program& program, const EntryMatcher& matcher) {
+  flush_entry(program, matcher);
 }
 
 }  // namespace zeb

@@ -47,18 +47,28 @@ const char* earlier(const char* a, const char* b) {
 
 }  // namespace
 
-void ListScanner::HitList::add(TermScan term) {
-  terms.push_back(term);
+void ListScanner::HitList::add(std::string_view term, bool fold) {
+  terms.emplace_back(term, fold);
+  packed.add(term, fold);
   searched_from.push_back(nullptr);
   next.push_back(nullptr);
 }
 
 void ListScanner::HitList::forget() {
   for (auto& from : searched_from) from = nullptr;
+  first_from = nullptr;
 }
 
 const char* ListScanner::HitList::first(const char* from, const char* end) {
+  if (first_from != nullptr && first_from <= from && (first_hit == nullptr || from <= first_hit))
+    return first_hit;
   const char* best = nullptr;
+  if (terms.size() > 1 && PackedScan::available()) {
+    best = packed.find(from, end);
+    first_from = from;
+    first_hit = best;
+    return best;
+  }
   for (std::size_t i = 0; i < terms.size(); ++i) {
     bool known = searched_from[i] != nullptr && searched_from[i] <= from &&
                  (next[i] == nullptr || next[i] >= from);
@@ -68,18 +78,21 @@ const char* ListScanner::HitList::first(const char* from, const char* end) {
     }
     best = earlier(best, next[i]);
   }
+  first_from = from;
+  first_hit = best;
   return best;
 }
 
-ListScanner::ListScanner(const Settings& settings) : name_only_(settings.filenamesuche) {
+ListScanner::ListScanner(const Settings& settings, const EntryMatcher& matcher)
+    : matcher_(matcher), name_only_(settings.filenamesuche) {
   for (const auto& term : settings.such) {
     std::string_view text = name_only_ ? without_trailing_blanks(term.view()) : term.view();
     if (!findable(text)) every_line_ = true;
-    if (!every_line_) such_.add(TermScan(text, true));
+    if (!every_line_) such_.add(text, true);
   }
   for (const auto& sign : settings.areasign) {
     if (!findable(sign.view())) every_line_ = true;
-    if (!every_line_) signs_.add(TermScan(sign.view(), false));
+    if (!every_line_) signs_.add(sign.view(), false);
   }
 }
 
@@ -115,7 +128,7 @@ bool ListScanner::assemble_line(Program& program, char*& pos) {
   Piece piece;
   if (!cut_piece(pos, end_, at_eof_, piece)) return false;
   if (every_line_) {
-    process_line(program, piece_line(piece));
+    process_line(program, piece_line(piece), matcher_);
     pos += piece.raw_size;
     return true;
   }
@@ -124,7 +137,7 @@ bool ListScanner::assemble_line(Program& program, char*& pos) {
     const char* first = such_.first(pos, end_);
     hit = first != nullptr && first < pos + piece.raw_size;
   }
-  LineKind kind = process_line(program, piece_line(piece));
+  LineKind kind = process_line(program, piece_line(piece), matcher_);
   if (kind == LineKind::kHead) {
     hot_ = name_only_ ? looking_for_terms(program) && name_holds_term(piece) : hit;
   } else if (kind == LineKind::kContinuation) {

@@ -10,6 +10,8 @@
 
 #include "search/entry_buffer.h"
 #include "search/line_reader.h"
+#include "search/matcher.h"
+#include "search/packed_scan.h"
 #include "search/term_scan.h"
 
 namespace zeb {
@@ -21,7 +23,7 @@ class ListScanner {
  public:
   // Prepares the raw search for the run's terms and area signs. A term that a raw search
   // could miss (empty, or holding a line feed) makes every line go to process_line.
-  explicit ListScanner(const Settings& settings);
+  ListScanner(const Settings& settings, const EntryMatcher& matcher);
 
   // Hands the lines of [begin, end) that matter to process_line, in file order, and gives
   // the start of the first line not yet done with (a line that is not whole yet). begin
@@ -32,13 +34,18 @@ class ListScanner {
   bool skips_lines() const { return !every_line_; }
 
  private:
-  // Terms with where each was last found in the current block.
+  // Terms with where each was last found in the current block. Two or more go through one
+  // packed pass where the machine can do that.
   struct HitList {
     std::vector<TermScan> terms;
+    PackedScan packed;
     std::vector<const char*> searched_from;
     std::vector<const char*> next;
+    // The last answer of first(): no term starts in [first_from, first_hit).
+    const char* first_from = nullptr;
+    const char* first_hit = nullptr;
 
-    void add(TermScan term);
+    void add(std::string_view term, bool fold);
     void forget();
     // The first place at or after from where any of the terms starts, or nullptr.
     const char* first(const char* from, const char* end);
@@ -55,6 +62,7 @@ class ListScanner {
   bool looking_for_terms(const Program& program) const;
   Piece piece_at(const char* start) const;
 
+  const EntryMatcher& matcher_;
   HitList such_;
   HitList signs_;
   bool every_line_ = false;

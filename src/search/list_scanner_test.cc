@@ -108,13 +108,14 @@ struct Run {
 Outcome every_line(std::string list, const Setup& setup) {
   Run run;
   setup(run.program->settings);
+  const EntryMatcher matcher(run.program->settings);
   char* p = list.data();
   Piece piece;
   while (cut_piece(p, list.data() + list.size(), true, piece)) {
-    process_line(*run.program, piece_line(piece));
+    process_line(*run.program, piece_line(piece), matcher);
     p += piece.raw_size;
   }
-  finish_list(*run.program);
+  finish_list(*run.program, matcher);
   return run.outcome();
 }
 
@@ -129,13 +130,14 @@ Outcome scanned(const std::string& list, const Setup& setup, std::size_t block_s
   Run run;
   setup(run.program->settings);
   LineReader reader(fd, block_size);
-  ListScanner scanner(run.program->settings);
+  const EntryMatcher matcher(run.program->settings);
+  ListScanner scanner(run.program->settings, matcher);
   do {
     reader.refill(run.program->entry);
     reader.consume_to(scanner.scan(*run.program, reader.begin(), reader.end(), reader.at_eof()));
   } while (!reader.at_eof());
   EXPECT_EQ(reader.begin(), reader.end());
-  finish_list(*run.program);
+  finish_list(*run.program, matcher);
   ::close(fd);
   return run.outcome();
 }
@@ -231,7 +233,7 @@ TEST(ListScanner, FallsBackToEveryLineForTermsARawSearchCouldMiss) {
   for (const auto& c : kCases) {
     Settings s;
     c.setup(s);
-    EXPECT_EQ(ListScanner(s).skips_lines(), c.skips_lines) << c.name;
+    EXPECT_EQ(ListScanner(s, EntryMatcher(s)).skips_lines(), c.skips_lines) << c.name;
   }
 }
 

@@ -4,8 +4,9 @@
 #include <emmintrin.h>
 #endif
 
+#include <array>
+
 #include "driver/program.h"
-#include "search/term_scan.h"
 
 namespace zeb {
 
@@ -24,21 +25,6 @@ std::string_view file_name_text(std::string_view head, char (&buffer)[80]) {
   if (n > 79) n = 79;
   for (std::size_t i = 0; i < 79; ++i) buffer[i] = i < n ? head[i] : ' ';
   return {buffer, 79};
-}
-
-template <typename List>
-bool any_term_in_entry(const List& terms, const EntryBuffer& entry) {
-  for (const auto& term : terms) {
-    for (std::size_t i = 0; i < entry.count(); ++i)
-      if (contains_folded(entry.line(i), term.view())) return true;
-  }
-  return false;
-}
-
-bool term_in_entry(std::string_view term, const EntryBuffer& entry) {
-  for (std::size_t i = 0; i < entry.count(); ++i)
-    if (contains_folded(entry.line(i), term)) return true;
-  return false;
 }
 
 bool pattern_at(std::string_view line, std::size_t pos, std::string_view pattern, char space) {
@@ -64,13 +50,20 @@ bool contains_folded(std::string_view text, std::string_view term) {
   const __m128i case1 = _mm_set1_epi8(first >= 'a' && first <= 'z' ? 0x20 : 0);
   const __m128i case2 = _mm_set1_epi8(final >= 'a' && final <= 'z' ? 0x20 : 0);
   const std::size_t back = term.size() - 1;
-  for (; last - p >= 15; p += 16) {
-    __m128i a = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), case1);
-    __m128i b = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + back)), case2);
+  auto hit_in_16 = [&](const char* at) {
+    __m128i a = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), case1);
+    __m128i b = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + back)), case2);
     auto mask = static_cast<unsigned>(
         _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, want1), _mm_cmpeq_epi8(b, want2))));
     for (; mask != 0; mask &= mask - 1)
-      if (folded_equal(p + __builtin_ctz(mask), term)) return true;
+      if (folded_equal(at + __builtin_ctz(mask), term)) return true;
+    return false;
+  };
+  if (last - p >= 15) {
+    for (; last - p >= 15; p += 16)
+      if (hit_in_16(p)) return true;
+    // The last places again in one overlapping step.
+    return p <= last && hit_in_16(last - 15);
   }
 #endif
   for (; p <= last; ++p)
@@ -98,32 +91,86 @@ bool has_new_file_sign(const Program& program) {
   return false;
 }
 
-bool match_entry(Program& program) {
-  const Settings& s = program.settings;
-  const EntryBuffer& entry = program.entry;
-  if (!program.areas.area_allowed) return false;
-
-  bool found = false;
-  if (s.filenamesuche) {
-    char buffer[80];
-    std::string_view name = file_name_text(entry.line(0), buffer);
-    for (const auto& term : s.such) {
-      if (contains_folded(name, term.view())) {
-        found = true;
-        break;
+// The lines of the entry in runs: lines that follow each other in memory, each but the last
+// ending with LF, are searched as one text. A term without LF cannot reach across an LF, so
+// a hit in a run lies within one line.
+struct EntryMatcher::Runs {
+  explicit Runs(const EntryBuffer& entry) {
+    for (std::size_t i = 0; i < entry.count(); ++i) {
+      std::string_view line = entry.line(i);
+      if (count > 0 && joinable(runs[count - 1], line)) {
+        runs[count - 1] = {runs[count - 1].data(), runs[count - 1].size() + line.size()};
+      } else {
+        runs[count++] = line;
       }
     }
-  } else {
-    found = any_term_in_entry(s.such, entry);
   }
-  if (!found) return false;
-  if (s.neufiles && !has_new_file_sign(program)) return false;
-  for (const auto& term : s.include)
-    if (!term_in_entry(term.view(), entry)) return false;
-  if (any_term_in_entry(s.exclude, entry)) return false;
-  if (!s.oinclude.empty() && !any_term_in_entry(s.oinclude, entry)) return false;
+  static bool joinable(std::string_view run, std::string_view next) {
+    return !run.empty() && run.back() == '\n' && run.data() + run.size() == next.data();
+  }
+  std::array<std::string_view, EntryBuffer::kMaxLines> runs;
+  std::size_t count = 0;
+};
+
+EntryMatcher::Term::Term(std::string_view text)
+    : scan(text, true), holds_line_feed(text.find('\n') != std::string_view::npos) {}
+
+EntryMatcher::EntryMatcher(const Settings& settings) : name_only_(settings.filenamesuche) {
+  auto prepare = [](const auto& list, std::vector<Term>& terms) {
+    for (const auto& term : list) terms.emplace_back(term.view());
+  };
+  prepare(settings.such, such_);
+  prepare(settings.include, include_);
+  prepare(settings.exclude, exclude_);
+  prepare(settings.oinclude, oinclude_);
+}
+
+bool EntryMatcher::in_entry(const Term& term, const EntryBuffer& entry, const Runs& runs) {
+  auto found_in = [&](std::string_view text) {
+    return term.scan.find(text.data(), text.data() + text.size()) != nullptr;
+  };
+  if (term.holds_line_feed) {
+    for (std::size_t i = 0; i < entry.count(); ++i)
+      if (found_in(entry.line(i))) return true;
+    return false;
+  }
+  for (std::size_t i = 0; i < runs.count; ++i)
+    if (found_in(runs.runs[i])) return true;
+  return false;
+}
+
+bool EntryMatcher::any_in_entry(const std::vector<Term>& terms, const EntryBuffer& entry,
+                                const Runs& runs) {
+  for (const auto& term : terms)
+    if (in_entry(term, entry, runs)) return true;
+  return false;
+}
+
+bool EntryMatcher::terms_found(const EntryBuffer& entry, const Runs& runs) const {
+  if (!name_only_) return any_in_entry(such_, entry, runs);
+  char buffer[80];
+  std::string_view name = file_name_text(entry.line(0), buffer);
+  for (const auto& term : such_)
+    if (term.scan.find(name.data(), name.data() + name.size()) != nullptr) return true;
+  return false;
+}
+
+bool EntryMatcher::match(Program& program) const {
+  const EntryBuffer& entry = program.entry;
+  if (!program.areas.area_allowed || !entry.open()) return false;
+  const Runs runs(entry);
+  if (!terms_found(entry, runs)) return false;
+  if (program.settings.neufiles && !has_new_file_sign(program)) return false;
+  for (const auto& term : include_)
+    if (!in_entry(term, entry, runs)) return false;
+  if (any_in_entry(exclude_, entry, runs)) return false;
+  if (!oinclude_.empty() && !any_in_entry(oinclude_, entry, runs)) return false;
   ++program.run.found_count;
   return true;
+}
+
+bool match_entry(Program& program) {
+  return EntryMatcher(program.settings).match(program);
 }
 
 }  // namespace zeb

@@ -3,16 +3,49 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
+
+#include "search/term_scan.h"
 
 namespace zeb {
 
+class EntryBuffer;
 struct Program;
+struct Settings;
 
 // True when term occurs in text with the letters A-Z compared without regard to case; every
 // other byte must be equal. An empty term occurs everywhere.
 bool contains_folded(std::string_view text, std::string_view term);
 
-// Decides the entry in the buffer; a found entry is counted.
+// The run's search and filter terms, made ready once before the search.
+class EntryMatcher {
+ public:
+  explicit EntryMatcher(const Settings& settings);
+
+  // Decides the entry in the buffer: area filter, search terms (in the file name only with
+  // the file-name search), new-file signs, include, exclude, oinclude. A found entry is
+  // counted.
+  bool match(Program& program) const;
+
+ private:
+  struct Term {
+    explicit Term(std::string_view text);
+    TermScan scan;
+    bool holds_line_feed;
+  };
+
+  struct Runs;
+
+  bool terms_found(const EntryBuffer& entry, const Runs& runs) const;
+  static bool in_entry(const Term& term, const EntryBuffer& entry, const Runs& runs);
+  static bool any_in_entry(const std::vector<Term>& terms, const EntryBuffer& entry,
+                           const Runs& runs);
+
+  std::vector<Term> such_, include_, exclude_, oinclude_;
+  bool name_only_;
+};
+
+// match() with the terms prepared on the spot.
 bool match_entry(Program& program);
 
 // True when the entry's head line holds one of the new-file sign patterns.

@@ -23,6 +23,26 @@ TEST(ContainsFolded, OnlyAsciiLettersAreFolded) {
   EXPECT_TRUE(contains_folded(std::string("a\0b", 3), std::string("\0B", 2)));
 }
 
+// Every length of text and every place of the term, against a plain byte-by-byte search:
+// the wide compares must neither miss the first or last places nor read past the text.
+TEST(ContainsFolded, FindsTheTermAtEveryPlace) {
+  const std::string terms[] = {
+      "x", "Zq", "4dos", "[a]", std::string("z\x8e", 2), "abcdefghijklmnopqrstuvw"};
+  for (const auto& term : terms) {
+    for (std::size_t size = 0; size <= 70; ++size) {
+      for (std::size_t at = 0; at + term.size() <= size; ++at) {
+        std::string text(size, '-');
+        for (std::size_t i = 0; i < term.size(); ++i) text[at + i] = upper_ascii(term[i]);
+        std::vector<char> exact(text.begin(), text.end());  // no bytes beyond the text
+        EXPECT_TRUE(contains_folded({exact.data(), exact.size()}, term))
+            << term << " " << size << " " << at;
+        text[at + term.size() - 1] ^= 0x40;
+        EXPECT_FALSE(contains_folded(text, term)) << term << " " << size << " " << at;
+      }
+    }
+  }
+}
+
 TEST(SignChar, SpaceHashAndExactBytes) {
   EXPECT_TRUE(sign_char_matches(' ', '_', '_'));
   EXPECT_FALSE(sign_char_matches('_', '_', '_'));

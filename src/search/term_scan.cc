@@ -71,7 +71,8 @@ bool TermScan::matches_at(const char* p) const {
 }
 
 const char* TermScan::find(const char* begin, const char* end) const {
-  if (size_ == 0 || end - begin < static_cast<std::ptrdiff_t>(size_)) return nullptr;
+  if (end - begin < static_cast<std::ptrdiff_t>(size_)) return nullptr;
+  if (size_ == 0) return begin;
 #if defined(__x86_64__)
   return avx2_ ? find_avx2(begin, end) : find_sse2(begin, end);
 #else
@@ -91,44 +92,53 @@ const char* TermScan::find_scalar(const char* begin, const char* end) const {
 // Both versions compare the two probe bytes of 16 or 32 starting places at once; a letter
 // probe of a folded term accepts both cases by setting bit 0x20 before the compare.
 const char* TermScan::find_sse2(const char* begin, const char* end) const {
+  const char* last = end - size_;  // the last place the term can start
+  if (last - begin < 15) return find_scalar(begin, end);
   const char c1 = bytes_[probe1_], c2 = bytes_[probe2_];
   const __m128i want1 = _mm_set1_epi8(c1), want2 = _mm_set1_epi8(c2);
   const __m128i case1 = _mm_set1_epi8(fold_ && is_lower_letter(c1) ? 0x20 : 0);
   const __m128i case2 = _mm_set1_epi8(fold_ && is_lower_letter(c2) ? 0x20 : 0);
-  const char* p = begin;
-  for (; end - p >= static_cast<std::ptrdiff_t>(size_ + 15); p += 16) {
+  auto first_in_16 = [&](const char* p) -> const char* {
     __m128i a = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + probe1_)), case1);
     __m128i b = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + probe2_)), case2);
     auto mask = static_cast<unsigned>(
         _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, want1), _mm_cmpeq_epi8(b, want2))));
-    for (; mask != 0; mask &= mask - 1) {
-      const char* at = p + __builtin_ctz(mask);
-      if (matches_at(at)) return at;
-    }
-  }
-  return find_scalar(p, end);
+    for (; mask != 0; mask &= mask - 1)
+      if (matches_at(p + __builtin_ctz(mask))) return p + __builtin_ctz(mask);
+    return nullptr;
+  };
+  const char* p = begin;
+  for (; last - p >= 15; p += 16)
+    if (const char* hit = first_in_16(p)) return hit;
+  // The last places again in one overlapping step; the ones before p held no hit.
+  return p <= last ? first_in_16(last - 15) : nullptr;
 }
 
 __attribute__((target("avx2"))) const char* TermScan::find_avx2(const char* begin,
                                                                 const char* end) const {
+  const char* last = end - size_;
+  if (last - begin < 31) return find_sse2(begin, end);
   const char c1 = bytes_[probe1_], c2 = bytes_[probe2_];
   const __m256i want1 = _mm256_set1_epi8(c1), want2 = _mm256_set1_epi8(c2);
   const __m256i case1 = _mm256_set1_epi8(fold_ && is_lower_letter(c1) ? 0x20 : 0);
   const __m256i case2 = _mm256_set1_epi8(fold_ && is_lower_letter(c2) ? 0x20 : 0);
   const char* p = begin;
-  for (; end - p >= static_cast<std::ptrdiff_t>(size_ + 31); p += 32) {
+  while (true) {
+    if (last - p < 31) {
+      if (p > last) return nullptr;
+      p = last - 31;  // the last places again in one overlapping step; earlier ones held no hit
+    }
     __m256i a =
         _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + probe1_)), case1);
     __m256i b =
         _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + probe2_)), case2);
     auto mask = static_cast<unsigned>(_mm256_movemask_epi8(
         _mm256_and_si256(_mm256_cmpeq_epi8(a, want1), _mm256_cmpeq_epi8(b, want2))));
-    for (; mask != 0; mask &= mask - 1) {
-      const char* at = p + __builtin_ctz(mask);
-      if (matches_at(at)) return at;
-    }
+    for (; mask != 0; mask &= mask - 1)
+      if (matches_at(p + __builtin_ctz(mask))) return p + __builtin_ctz(mask);
+    if (p == last - 31) return nullptr;
+    p += 32;
   }
-  return find_sse2(p, end);
 }
 
 #else

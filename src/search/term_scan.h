@@ -32,6 +32,9 @@ class TermScan {
   // The first place in [begin, end) where the whole term starts, or nullptr.
   const char* find(const char* begin, const char* end) const;
   std::size_t size() const { return size_; }
+  // The term as compared: letters in lower case when folded.
+  std::string_view text() const { return {bytes_.data(), size_}; }
+  bool folds() const { return fold_; }
   // Whether the term stands at p (p + size() must lie within the text).
   bool matches_at(const char* p) const;
 

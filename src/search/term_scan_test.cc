@@ -1,0 +1,61 @@
+#include "search/term_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "driver/settings.h"
+
+namespace zeb {
+namespace {
+
+// The first place found by comparing byte after byte.
+const char* plain_find(std::string_view text, std::string_view term, bool fold) {
+  for (std::size_t at = 0; at + term.size() <= text.size(); ++at) {
+    bool same = true;
+    for (std::size_t i = 0; i < term.size() && same; ++i)
+      same = fold ? kFold(text[at + i]) == kFold(term[i]) : text[at + i] == term[i];
+    if (same) return text.data() + at;
+  }
+  return nullptr;
+}
+
+// Texts of every length up to 100 with the term at every place (and a near miss before
+// it), so that every width of compare and the overlapping last step are gone through.
+TEST(TermScan, FindsTheFirstPlaceLikeAPlainSearch) {
+  const std::string terms[] = {"x", "4dos", "Bereich ",
+                               std::string("\x8e"
+                                           "rger",
+                                           5),
+                               "a_b-c.d"};
+  for (bool fold : {true, false}) {
+    for (const auto& term : terms) {
+      const TermScan scan(term, fold);
+      for (std::size_t size = 0; size <= 100; ++size) {
+        for (std::size_t at = 0; at + term.size() <= size; at += 3) {
+          std::string text(size, '.');
+          text.replace(at, term.size(), term);
+          if (at >= 2) text[at - 2] = term[0];
+          for (std::size_t i = 0; i < term.size(); i += 2) text[at + i] = upper_ascii(text[at + i]);
+          std::vector<char> exact(text.begin(), text.end());  // nothing readable past the end
+          std::string_view view(exact.data(), exact.size());
+          EXPECT_EQ(scan.find(view.data(), view.data() + view.size()), plain_find(view, term, fold))
+              << term << " fold " << fold << " size " << size << " at " << at;
+        }
+      }
+    }
+  }
+}
+
+TEST(TermScan, LetterCaseOnlyForAToZ) {
+  const std::string text = "abc \x84rger 4DOS";
+  const char* end = text.data() + text.size();
+  EXPECT_NE(TermScan("4dos", true).find(text.data(), end), nullptr);
+  EXPECT_EQ(TermScan("4dos", false).find(text.data(), end), nullptr);
+  EXPECT_EQ(TermScan("\x8eRGER", true).find(text.data(), end), nullptr);  // Ä is not ä
+  EXPECT_EQ(TermScan("", true).find(text.data(), end), text.data());      // empty: everywhere
+}
+
+}  // namespace
+}  // namespace zeb
