@@ -1,0 +1,58 @@
+// The whole program in-process: fuzzed arguments, config file, keys and file list.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <string>
+#include <vector>
+
+#include "console/screen_model.h"
+#include "driver/search_run.h"
+#include "output/channel.h"
+#include "scratch.h"
+
+namespace {
+
+// A switch that names a file must stay inside the scratch directory.
+std::string confined(std::string arg) {
+  for (char& c : arg)
+    if (c == '/') c = '_';
+  return arg;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // The mask's editor key must never start a real editor.
+  ::setenv("VISUAL", "true", 1);
+  zeb::fuzz::scratch_dir();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  FuzzedDataProvider fdp(data, size);
+  const std::string& dir = zeb::fuzz::scratch_dir();
+
+  std::vector<std::string> args;
+  if (fdp.ConsumeBool()) args.push_back(dir + "/LIST");
+  int count = fdp.ConsumeIntegralInRange(0, 8);
+  for (int i = 0; i < count; ++i) args.push_back(confined(fdp.ConsumeRandomLengthString(60)));
+
+  if (fdp.ConsumeBool()) {
+    zeb::fuzz::write_scratch_file("ZEB.ZEB", fdp.ConsumeRandomLengthString(3000));
+  } else {
+    ::unlink((dir + "/ZEB.ZEB").c_str());
+  }
+  zeb::ScriptedKeys keys;
+  int key_count = fdp.ConsumeIntegralInRange(0, 16);
+  for (int i = 0; i < key_count; ++i) {
+    int code = fdp.ConsumeIntegralInRange(0, 255);
+    if (code != 5) keys.add(code);  // Ctrl+E would start the editor
+  }
+  zeb::fuzz::write_scratch_file("LIST", fdp.ConsumeRemainingBytesAsString());
+
+  std::string out_text, err_text;
+  zeb::Channel out(&out_text, true);
+  zeb::Channel err(&err_text, false);
+  zeb::ScreenConsole console(keys);
+  zeb::run_zeb(dir + "/zeb", args, dir, out, err, console);
+  return 0;
+}
