@@ -53,6 +53,33 @@ void Channel::append_text_mode(std::string_view bytes) {
     }
     return;
   }
+  // Room for every byte to be a line feed: the text is then copied in one go per line.
+  const std::size_t worst = 2 * bytes.size();
+  if (buffer_.size() - used_ < worst) drain();
+  if (buffer_.size() - used_ < worst) {
+    append_text_mode_slow(bytes);
+    return;
+  }
+  const char* p = bytes.data();
+  const char* end = p + bytes.size();
+  char* out = buffer_.data() + used_;
+  while (p < end) {
+    const auto* lf =
+        static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+    const char* stop = lf == nullptr ? end : lf;
+    std::memcpy(out, p, static_cast<std::size_t>(stop - p));
+    out += stop - p;
+    p = stop;
+    if (lf != nullptr) {
+      *out++ = '\r';
+      *out++ = '\n';
+      ++p;
+    }
+  }
+  used_ = static_cast<std::size_t>(out - buffer_.data());
+}
+
+void Channel::append_text_mode_slow(std::string_view bytes) {
   const char* p = bytes.data();
   const char* end = p + bytes.size();
   while (p < end) {

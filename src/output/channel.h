@@ -37,6 +37,7 @@ class Channel {
 
  private:
   void append_text_mode(std::string_view bytes);
+  void append_text_mode_slow(std::string_view bytes);
   void append_glyphs(std::string_view bytes, bool bell_rings);
   void append(const char* p, std::size_t n) {
     if (n <= buffer_.size() - used_) {

@@ -28,8 +28,12 @@ void EntryBuffer::pin() {
 }
 
 char* EntryBuffer::slot(std::size_t i) {
-  pin();
-  return storage_[i].data();
+  char* own = storage_[i].data();
+  if (lines_[i] != own) {
+    std::memmove(own, lines_[i], sizes_[i]);
+    lines_[i] = own;
+  }
+  return own;
 }
 
 void EntryBuffer::set_size(std::size_t i, std::size_t size) {

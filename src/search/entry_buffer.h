@@ -27,10 +27,18 @@ class EntryBuffer {
 
   // Appends a line while fewer than 30 are held; later lines are dropped.
   void add(std::string_view line);
-  void clear() { count_ = 0; }
+  void clear() {
+    count_ = 0;
+    term_seen_ = false;
+  }
+  // Noted by the reader when it has seen a search term lie wholly inside one of the lines
+  // held: matching need not look for the terms again.
+  void note_term_seen() { term_seen_ = true; }
+  bool term_seen() const { return term_seen_; }
   // Copies every line that still points elsewhere into the buffer's own slots.
   void pin();
-  // Writable slot of line i (pinned first); set_size() records its new length.
+  // Writable slot of line i (the line is copied into it first); set_size() records its new
+  // length.
   char* slot(std::size_t i);
   void set_size(std::size_t i, std::size_t size);
 
@@ -38,6 +46,7 @@ class EntryBuffer {
   std::array<const char*, kMaxLines> lines_{};
   std::array<std::uint16_t, kMaxLines> sizes_{};
   std::size_t count_ = 0;
+  bool term_seen_ = false;
   std::array<std::array<char, kLineCapacity + 1>, kMaxLines> storage_{};
 };
 

@@ -49,6 +49,7 @@ const char* earlier(const char* a, const char* b) {
 
 void ListScanner::HitList::add(std::string_view term, bool fold) {
   terms.emplace_back(term, fold);
+  if (terms.back().size() > longest) longest = terms.back().size();
   packed.add(term, fold);
   searched_from.push_back(nullptr);
   next.push_back(nullptr);
@@ -63,7 +64,7 @@ const char* ListScanner::HitList::first(const char* from, const char* end) {
   if (first_from != nullptr && first_from <= from && (first_hit == nullptr || from <= first_hit))
     return first_hit;
   const char* best = nullptr;
-  if (terms.size() > 1 && PackedScan::available()) {
+  if (terms.size() > 2 && PackedScan::available()) {
     best = packed.find(from, end);
     first_from = from;
     first_hit = best;
@@ -132,19 +133,27 @@ bool ListScanner::assemble_line(Program& program, char*& pos) {
     pos += piece.raw_size;
     return true;
   }
-  bool hit = false;
+  // A hit that starts in this line makes its entry worth matching; one that lies wholly
+  // inside the line as read (short of its last byte, which the CR rule may change) is a
+  // search term the entry holds for certain.
+  const char* hit = nullptr;
   if (!name_only_ && looking_for_terms(program)) {
-    const char* first = such_.first(pos, end_);
-    hit = first != nullptr && first < pos + piece.raw_size;
+    hit = such_.first(pos, end_);
+    if (hit != nullptr && hit >= pos + piece.raw_size) hit = nullptr;
   }
+  const std::size_t held = program.entry.count();
   LineKind kind = process_line(program, piece_line(piece), matcher_);
   if (kind == LineKind::kHead) {
-    hot_ = name_only_ ? looking_for_terms(program) && name_holds_term(piece) : hit;
+    hot_ = name_only_ ? looking_for_terms(program) && name_holds_term(piece) : hit != nullptr;
   } else if (kind == LineKind::kContinuation) {
-    hot_ = hot_ || hit;
+    hot_ = hot_ || hit != nullptr;
   } else {
     hot_ = false;
   }
+  const bool added =
+      kind == LineKind::kHead || (kind == LineKind::kContinuation && held < EntryBuffer::kMaxLines);
+  if (added && hit != nullptr && hit + such_.longest < pos + piece.size)
+    program.entry.note_term_seen();
   pos += piece.raw_size;
   return true;
 }

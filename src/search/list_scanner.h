@@ -39,6 +39,7 @@ class ListScanner {
   struct HitList {
     std::vector<TermScan> terms;
     PackedScan packed;
+    std::size_t longest = 0;
     std::vector<const char*> searched_from;
     std::vector<const char*> next;
     // The last answer of first(): no term starts in [first_from, first_hit).

@@ -159,7 +159,7 @@ bool EntryMatcher::match(Program& program) const {
   const EntryBuffer& entry = program.entry;
   if (!program.areas.area_allowed || !entry.open()) return false;
   const Runs runs(entry);
-  if (!terms_found(entry, runs)) return false;
+  if (!(entry.term_seen() && !name_only_) && !terms_found(entry, runs)) return false;
   if (program.settings.neufiles && !has_new_file_sign(program)) return false;
   for (const auto& term : include_)
     if (!in_entry(term, entry, runs)) return false;
