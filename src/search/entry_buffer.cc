@@ -42,8 +42,11 @@ void EntryBuffer::set_size(std::size_t i, std::size_t size) {
 
 namespace {
 
+// Whether [p, p + n) holds c; the ranges looked at are mostly a few bytes long.
 bool has_byte(const char* p, std::size_t n, char c) {
-  return n > 0 && std::memchr(p, c, n) != nullptr;
+  for (std::size_t i = 0; i < n; ++i)
+    if (p[i] == c) return true;
+  return false;
 }
 
 // A head line names a file: its first '.' stands within the first nine characters with no

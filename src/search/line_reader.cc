@@ -7,7 +7,7 @@
 #include <cstring>
 
 #if defined(__x86_64__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "search/entry_buffer.h"
@@ -16,8 +16,7 @@ namespace zeb {
 
 namespace {
 
-// The first LF or CR in [p, end), or end.
-const char* find_break(const char* p, const char* end) {
+const char* find_break_sse2(const char* p, const char* end) {
 #if defined(__x86_64__)
   const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
   for (; end - p >= 16; p += 16) {
@@ -29,6 +28,28 @@ const char* find_break(const char* p, const char* end) {
 #endif
   while (p < end && *p != '\n' && *p != '\r') ++p;
   return p;
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) const char* find_break_avx2(const char* p, const char* end) {
+  const __m256i lf = _mm256_set1_epi8('\n'), cr = _mm256_set1_epi8('\r');
+  for (; end - p >= 32; p += 32) {
+    __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    auto mask = static_cast<unsigned>(
+        _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(v, lf), _mm256_cmpeq_epi8(v, cr))));
+    if (mask != 0) return p + __builtin_ctz(mask);
+  }
+  return find_break_sse2(p, end);
+}
+#endif
+
+// The first LF or CR in [p, end), or end.
+const char* find_break(const char* p, const char* end) {
+#if defined(__x86_64__)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) return find_break_avx2(p, end);
+#endif
+  return find_break_sse2(p, end);
 }
 
 }  // namespace

@@ -39,6 +39,25 @@ const char* line_holding(const char* p, const char* floor) {
   return line_start + (static_cast<std::size_t>(p - line_start) / kMaxLine) * kMaxLine;
 }
 
+// A search cache brought up to date for a search from from: the first place at or after
+// searched_from is next (nullptr: none before the block's end). A search from further back
+// only looks at the places before the known stretch.
+template <typename Find>
+const char* cached_find(const char*& searched_from, const char*& next, const char* from,
+                        const char* end, std::size_t longest, Find find) {
+  if (searched_from == nullptr || (next != nullptr && next < from)) {
+    next = find(from, end);
+    searched_from = from;
+  } else if (from < searched_from) {
+    const char* stop = end - searched_from > static_cast<std::ptrdiff_t>(longest)
+                           ? searched_from + longest - 1
+                           : end;
+    if (const char* hit = find(from, stop)) next = hit;
+    searched_from = from;
+  }
+  return next;
+}
+
 const char* earlier(const char* a, const char* b) {
   if (a == nullptr) return b;
   if (b == nullptr) return a;
@@ -57,30 +76,20 @@ void ListScanner::HitList::add(std::string_view term, bool fold) {
 
 void ListScanner::HitList::forget() {
   for (auto& from : searched_from) from = nullptr;
-  first_from = nullptr;
+  packed_from = nullptr;
 }
 
 const char* ListScanner::HitList::first(const char* from, const char* end) {
-  if (first_from != nullptr && first_from <= from && (first_hit == nullptr || from <= first_hit))
-    return first_hit;
-  const char* best = nullptr;
   if (terms.size() > 2 && PackedScan::available()) {
-    best = packed.find(from, end);
-    first_from = from;
-    first_hit = best;
-    return best;
+    return cached_find(packed_from, packed_next, from, end, longest,
+                       [&](const char* b, const char* e) { return packed.find(b, e); });
   }
+  const char* best = nullptr;
   for (std::size_t i = 0; i < terms.size(); ++i) {
-    bool known = searched_from[i] != nullptr && searched_from[i] <= from &&
-                 (next[i] == nullptr || next[i] >= from);
-    if (!known) {
-      next[i] = terms[i].find(from, end);
-      searched_from[i] = from;
-    }
-    best = earlier(best, next[i]);
+    best = earlier(best,
+                   cached_find(searched_from[i], next[i], from, end, terms[i].size(),
+                               [&](const char* b, const char* e) { return terms[i].find(b, e); }));
   }
-  first_from = from;
-  first_hit = best;
   return best;
 }
 

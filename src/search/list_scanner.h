@@ -34,17 +34,17 @@ class ListScanner {
   bool skips_lines() const { return !every_line_; }
 
  private:
-  // Terms with where each was last found in the current block. Two or more go through one
-  // packed pass where the machine can do that.
+  // Terms with where each was last found in the current block (searched from searched_from
+  // on, the first hit is next). Three or more go through one packed pass where the machine
+  // can do that, with one such cache for all.
   struct HitList {
     std::vector<TermScan> terms;
     PackedScan packed;
     std::size_t longest = 0;
     std::vector<const char*> searched_from;
     std::vector<const char*> next;
-    // The last answer of first(): no term starts in [first_from, first_hit).
-    const char* first_from = nullptr;
-    const char* first_hit = nullptr;
+    const char* packed_from = nullptr;
+    const char* packed_next = nullptr;
 
     void add(std::string_view term, bool fold);
     void forget();

@@ -98,17 +98,24 @@ struct EntryMatcher::Runs {
   explicit Runs(const EntryBuffer& entry) {
     for (std::size_t i = 0; i < entry.count(); ++i) {
       std::string_view line = entry.line(i);
-      if (count > 0 && joinable(runs[count - 1], line)) {
-        runs[count - 1] = {runs[count - 1].data(), runs[count - 1].size() + line.size()};
+      if (count > 0 && joinable(run(count - 1), line)) {
+        runs[count - 1].size += line.size();
       } else {
-        runs[count++] = line;
+        runs[count++] = {line.data(), line.size()};
       }
     }
   }
+  std::string_view run(std::size_t i) const { return {runs[i].data, runs[i].size}; }
   static bool joinable(std::string_view run, std::string_view next) {
     return !run.empty() && run.back() == '\n' && run.data() + run.size() == next.data();
   }
-  std::array<std::string_view, EntryBuffer::kMaxLines> runs;
+
+  // Only the first count are set; the array is left unfilled, as entries are matched often.
+  struct Run {
+    const char* data;
+    std::size_t size;
+  };
+  Run runs[EntryBuffer::kMaxLines];
   std::size_t count = 0;
 };
 
@@ -135,7 +142,7 @@ bool EntryMatcher::in_entry(const Term& term, const EntryBuffer& entry, const Ru
     return false;
   }
   for (std::size_t i = 0; i < runs.count; ++i)
-    if (found_in(runs.runs[i])) return true;
+    if (found_in(runs.run(i))) return true;
   return false;
 }
 
