@@ -40,13 +40,32 @@ check "abort text with the count so far" test "$last" = "Bis zum Abbruch der Suc
 check "status is the count so far" test "$status" = "$((count > 255 ? 255 : count))"
 check "terminal settings restored after Esc" same_terminal_settings
 
-# SIGTERM during a search leaves the terminal as it was.
-start_session "ZEB_HOME=$WORK $ZEB <($slow_list) treffer -dout.txt"
-sleep 1
-pkill -TERM -x -P "$($T display -p -t t '#{pane_pid}')" zeb
+# A signal during a search or during a screen leaves the terminal as it was.
+zeb_pid() { pgrep -x -P "$($T display -p -t t '#{pane_pid}')" zeb; }
+for sig in INT TERM HUP; do
+  code=$((128 + $(kill -l "$sig")))
+  start_session "ZEB_HOME=$WORK $ZEB <($slow_list) treffer -dout.txt"
+  sleep 1
+  kill -"$sig" "$(zeb_pid)"
+  status=$(wait_done 10)
+  check "SIG$sig ends the search" test "$status" = "$code"
+  check "terminal settings restored after SIG$sig in a search" same_terminal_settings
+
+  start_session "ZEB_HOME=$WORK $ZEB liste.lst"
+  wait_for "Eine beliebige Taste"
+  kill -"$sig" "$(zeb_pid)"
+  status=$(wait_done 10)
+  check "SIG$sig ends the usage screen" test "$status" = "$code"
+  check "terminal settings restored after SIG$sig on a screen" same_terminal_settings
+done
+
+start_session "ZEB_HOME=$WORK $ZEB liste.lst -!"
+wait_for "Suchstrings"
+kill -TERM "$(zeb_pid)"
 status=$(wait_done 10)
-check "SIGTERM ends the search" test "$status" = 143
-check "terminal settings restored after SIGTERM" same_terminal_settings
+check "SIGTERM ends the mask" test "$status" = 143
+check "terminal settings restored after SIGTERM in the mask" same_terminal_settings
+check "normal screen back after the mask" test "$($T display -p -t t '#{alternate_on}')" = 0
 
 # Results on the terminal: cp437 glyphs as UTF-8, a list's escape sequences never raw.
 printf 'B.ZIP 1 Gr\x94\xe1e \x1b[31mROT\x1b[2J\r\n' > "$WORK/glyphs.lst"
