@@ -54,12 +54,13 @@ bool has_byte(const char* p, std::size_t n, char c) {
 // first '.' stands within the first ten characters with no further blank before it.
 bool is_head_line(std::string_view line) {
   const std::size_t near = line.size() < 10 ? line.size() : 10;
-  const std::size_t dot = line.substr(0, near).find('.');
-  if (dot == std::string_view::npos) return false;
-  if (dot < 9 && !has_byte(line.data(), dot, ' ') &&
-      has_byte(line.data() + dot + 1, line.size() - dot - 1, ' '))
-    return true;
-  return line[0] == ' ' && !has_byte(line.data() + 1, dot, ' ');
+  std::size_t dot = 0;
+  bool blank_inside = false;  // a blank after the first character and before the '.'
+  for (; dot < near && line[dot] != '.'; ++dot)
+    if (dot > 0 && line[dot] == ' ') blank_inside = true;
+  if (dot == near || blank_inside) return false;
+  if (line[0] == ' ') return true;
+  return dot < 9 && has_byte(line.data() + dot + 1, line.size() - dot - 1, ' ');
 }
 
 bool is_indented(std::string_view line) {

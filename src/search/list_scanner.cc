@@ -68,6 +68,7 @@ const char* earlier(const char* a, const char* b) {
 
 void ListScanner::HitList::add(std::string_view term, bool fold) {
   terms.emplace_back(term, fold);
+  use_packed = terms.size() > 2 && PackedScan::available();
   if (terms.back().size() > longest) longest = terms.back().size();
   packed.add(term, fold);
   searched_from.push_back(nullptr);
@@ -80,7 +81,7 @@ void ListScanner::HitList::forget() {
 }
 
 const char* ListScanner::HitList::first(const char* from, const char* end) {
-  if (terms.size() > 2 && PackedScan::available()) {
+  if (use_packed) {
     return cached_find(packed_from, packed_next, from, end, longest,
                        [&](const char* b, const char* e) { return packed.find(b, e); });
   }
@@ -176,17 +177,18 @@ bool ListScanner::find_work(Program& program, char*& pos) {
     const char* term_hit = looking_for_terms(program) ? such_.first(from, end_) : nullptr;
     const char* sign_hit = signs_.first(from, end_);
     const char* hit = earlier(term_hit, sign_hit);
-    if (hit == nullptr) return settle(pos, first_open_piece(from, end_, at_eof_));
+    if (hit == nullptr) return settle(program, pos, first_open_piece(from, end_, at_eof_));
     const char* line = line_holding(hit, from);
     Piece piece;
-    if (!cut_piece(const_cast<char*>(line), end_, at_eof_, piece)) return settle(pos, line);
+    if (!cut_piece(const_cast<char*>(line), end_, at_eof_, piece))
+      return settle(program, pos, line);
     const char* line_end = line + piece.raw_size;
     const char* decider = nullptr;
     LineKind kind = kind_of(program, piece, pos, decider);
     bool counts = (term_hit != nullptr && term_hit < line_end && hit_counts(kind, piece)) ||
                   (sign_hit != nullptr && sign_hit < line_end && kind == LineKind::kOther);
     if (counts) {
-      if (decider != nullptr) pos = const_cast<char*>(decider);
+      if (decider != nullptr) jump(program, pos, decider);
       assemble_until_ = line_end;
       return true;
     }
@@ -194,12 +196,20 @@ bool ListScanner::find_work(Program& program, char*& pos) {
   }
 }
 
+// Goes on at a head or other line, stepping over the lines before it. That line ends the
+// entry open at pos, which holds no search term and would not be found: it is dropped
+// unmatched.
+void ListScanner::jump(Program& program, char*& pos, const char* decider) {
+  program.entry.clear();
+  pos = const_cast<char*>(decider);
+}
+
 // Nothing before limit needs assembly. The lines from the last head or other line before
 // limit are assembled all the same, so that the entry state is exact at limit.
-bool ListScanner::settle(char*& pos, const char* limit) {
+bool ListScanner::settle(Program& program, char*& pos, const char* limit) {
   if (limit == pos) return false;
   const char* decider = decider_of(previous_piece(limit, pos), pos);
-  if (decider != nullptr) pos = const_cast<char*>(decider);
+  if (decider != nullptr) jump(program, pos, decider);
   assemble_until_ = limit;
   return true;
 }

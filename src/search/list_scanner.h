@@ -41,6 +41,7 @@ class ListScanner {
     std::vector<TermScan> terms;
     PackedScan packed;
     std::size_t longest = 0;
+    bool use_packed = false;
     std::vector<const char*> searched_from;
     std::vector<const char*> next;
     const char* packed_from = nullptr;
@@ -54,7 +55,8 @@ class ListScanner {
 
   bool assemble_line(Program& program, char*& pos);
   bool find_work(Program& program, char*& pos);
-  bool settle(char*& pos, const char* limit);
+  bool settle(Program& program, char*& pos, const char* limit);
+  void jump(Program& program, char*& pos, const char* decider);
   LineKind kind_of(const Program& program, const Piece& piece, const char* floor,
                    const char*& decider);
   const char* decider_of(const char* line, const char* floor);
