@@ -9,6 +9,26 @@
 
 namespace zeb {
 
+// The 16 PC text colours (backgrounds use 0-7).
+enum PcColor : int {
+  kBlack = 0,
+  kBlue = 1,
+  kGreen = 2,
+  kCyan = 3,
+  kRed = 4,
+  kMagenta = 5,
+  kBrown = 6,
+  kGrey = 7,
+  kDarkGrey = 8,
+  kLightBlue = 9,
+  kLightGreen = 10,
+  kLightCyan = 11,
+  kLightRed = 12,
+  kLightMagenta = 13,
+  kYellow = 14,
+  kWhite = 15,
+};
+
 struct TextInfo {
   int win_left = 1, win_top = 1, win_right = 80, win_bottom = 25;  // screen coordinates
   int attribute = 7;

@@ -12,11 +12,6 @@ namespace zeb {
 
 namespace {
 
-constexpr int kBlue = 1;
-constexpr int kCyan = 3;
-constexpr int kRed = 4;
-constexpr int kGrey = 7;
-constexpr int kWhite = 15;
 constexpr int kFields = 32;
 constexpr int kFieldWidth = 30;
 

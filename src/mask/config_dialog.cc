@@ -12,11 +12,6 @@ namespace zeb {
 
 namespace {
 
-constexpr int kBlack = 0;
-constexpr int kBlue = 1;
-constexpr int kCyan = 3;
-constexpr int kRed = 4;
-constexpr int kWhite = 15;
 constexpr int kFieldWidth = 60;
 constexpr std::size_t kCopySize = 180;
 

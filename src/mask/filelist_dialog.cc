@@ -12,11 +12,6 @@ namespace zeb {
 
 namespace {
 
-constexpr int kBlack = 0;
-constexpr int kBlue = 1;
-constexpr int kRed = 4;
-constexpr int kCyan = 3;
-constexpr int kWhite = 15;
 constexpr char kTriangle = 0x10;
 constexpr int kFieldWidth = 55;
 

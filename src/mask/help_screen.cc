@@ -8,10 +8,6 @@ namespace zeb {
 
 namespace {
 
-constexpr int kWhite = 15;
-constexpr int kYellow = 14;
-constexpr int kCyan = 3;
-
 struct HelpLine {
   int row;  // screen row
   int colour;

@@ -17,12 +17,6 @@ namespace zeb {
 
 namespace {
 
-constexpr int kBlack = 0;
-constexpr int kBlue = 1;
-constexpr int kCyan = 3;
-constexpr int kRed = 4;
-constexpr int kGrey = 7;
-constexpr int kWhite = 15;
 constexpr char kFill = static_cast<char>(0xB0);
 
 constexpr int kFields = 17;

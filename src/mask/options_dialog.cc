@@ -9,9 +9,6 @@ namespace zeb {
 
 namespace {
 
-constexpr int kWhite = 15;
-constexpr int kCyan = 3;
-
 struct Option {
   KeyCode key;
   int row;  // screen row

@@ -5,36 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "box_list.h"
 #include "zeb_runner.h"
 
 namespace zeb::test {
 namespace {
 
-const std::string kEq(79, '=');
-const std::string kDash(79, '-');
 const std::string kTitle = "ZEB 3.1 (ZANTO QUERBAN-TOLMIXERS)\n";
-
-const char kList[] =
-    "Dateiliste der Box\r\n"
-    "AREA Utilities\r\n"
-    "4DOS.ZIP   1000 01.01.95 [12] 4DOS Shell\r\n"
-    "              mit VIEW-Befehl\r\n"
-    "NDOS.ZIP    200 02.02.95 [03] NDOS Shell\r\n"
-    "PKZIP.EXE   300 03.03.95 [05] Packer\r\n"
-    "AREA Spiele\r\n"
-    "DOOM.ZIP   2000 04.04.95*[99] Ego Shooter fuer DOS\r\n";
-
-const std::string k4dos =
-    "4DOS.ZIP   1000 01.01.95 [12] 4DOS Shell\n"
-    "              mit VIEW-Befehl\n";
-const std::string kNdos = "NDOS.ZIP    200 02.02.95 [03] NDOS Shell\n";
-const std::string kPkzip = "PKZIP.EXE   300 03.03.95 [05] Packer\n";
-const std::string kDoom = "DOOM.ZIP   2000 04.04.95*[99] Ego Shooter fuer DOS\n";
-
-// The default frame around entries, without the CR LF conversion.
-std::string frame(const std::string& entries) {
-  return kEq + "\n" + "Datei: liste.lst\n" + kDash + "\n" + entries + kEq + "\n";
-}
 
 // A refused argument or config value.
 std::string refused(const std::string& parameter, const std::string& reason, bool beep = true) {

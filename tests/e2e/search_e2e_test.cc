@@ -2,34 +2,14 @@
 #include <string>
 #include <vector>
 
+#include "box_list.h"
 #include "zeb_runner.h"
 
 namespace zeb::test {
 namespace {
 
-const std::string kEq(79, '=');
-const std::string kDash(79, '-');
-
-// A list with a title, two areas, a continuation line and download counters.
-const char kList[] =
-    "Dateiliste der Box\r\n"
-    "AREA Utilities\r\n"
-    "4DOS.ZIP   1000 01.01.95 [12] 4DOS Shell\r\n"
-    "              mit VIEW-Befehl\r\n"
-    "NDOS.ZIP    200 02.02.95 [03] NDOS Shell\r\n"
-    "PKZIP.EXE   300 03.03.95 [05] Packer\r\n"
-    "AREA Spiele\r\n"
-    "DOOM.ZIP   2000 04.04.95*[99] Ego Shooter fuer DOS\r\n";
-
-const char k4dos[] =
-    "4DOS.ZIP   1000 01.01.95 [12] 4DOS Shell\n"
-    "              mit VIEW-Befehl\n";
-const char kNdos[] = "NDOS.ZIP    200 02.02.95 [03] NDOS Shell\n";
-const char kPkzip[] = "PKZIP.EXE   300 03.03.95 [05] Packer\n";
-const char kDoom[] = "DOOM.ZIP   2000 04.04.95*[99] Ego Shooter fuer DOS\n";
-
 std::string framed(const std::string& entries, const std::string& list = "liste.lst") {
-  return crlf(kEq + "\n" + "Datei: " + list + "\n" + kDash + "\n" + entries + kEq + "\n");
+  return crlf(frame(entries, list));
 }
 
 class Search : public ZebRun {
@@ -42,7 +22,7 @@ class Search : public ZebRun {
 
 TEST_F(Search, FindsEntriesHoldingAnyTermAndCountsThem) {
   RunResult r = run({"liste.lst", "shell", "-c"});
-  EXPECT_EQ(r.out, framed(std::string(k4dos) + kNdos));
+  EXPECT_EQ(r.out, framed(k4dos + kNdos));
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err, "");
 }
@@ -60,14 +40,14 @@ struct FilterCase {
 
 TEST_F(Search, TermFilters) {
   const FilterCase cases[] = {
-      {{"dos"}, std::string(k4dos) + kNdos + kDoom},
-      {{"DOS"}, std::string(k4dos) + kNdos + kDoom},
-      {{"dos", "-iview"}, k4dos},  // include found in a continuation line
-      {{"dos", "/iview"}, k4dos},  // '/' is the other switch character
-      {{"dos", "-Iview"}, std::string(k4dos) + kNdos + kDoom},  // -I is no switch
+      {{"dos"}, k4dos + kNdos + kDoom},
+      {{"DOS"}, k4dos + kNdos + kDoom},
+      {{"dos", "-iview"}, k4dos},                  // include found in a continuation line
+      {{"dos", "/iview"}, k4dos},                  // '/' is the other switch character
+      {{"dos", "-Iview"}, k4dos + kNdos + kDoom},  // -I is no switch
       {{"dos", "-ishell", "-endos"}, k4dos},
       {{"dos", "-e"}, ""},  // an empty exclude term excludes everything
-      {{"dos", "-oego", "-oview"}, std::string(k4dos) + kDoom},
+      {{"dos", "-oego", "-oview"}, k4dos + kDoom},
       {{"ego_shooter"}, kDoom},  // the space character stands for a blank
       {{"4dos", "-f"}, k4dos},   // file-name search: name before the first '.'
       {{"exe", "-f"}, ""},       // ... the extension is not searched
@@ -95,7 +75,7 @@ TEST_F(Search, SwitchesForLinesAndStatus) {
   EXPECT_EQ(nolines.out, crlf(kNdos));
   RunResult zero = run({"liste.lst", "dos", "-@", "-c"});
   EXPECT_EQ(zero.status, 0);
-  EXPECT_EQ(zero.out, framed(std::string(k4dos) + kNdos + kDoom));
+  EXPECT_EQ(zero.out, framed(k4dos + kNdos + kDoom));
 }
 
 TEST_F(Search, OutputFileReplacesStandardOutput) {
