@@ -143,29 +143,30 @@ bool ListScanner::assemble_line(Program& program, char*& pos) {
     pos += piece.raw_size;
     return true;
   }
-  // A hit that starts in this line makes its entry worth matching; one that lies wholly
-  // inside the line as read (short of its last byte, which the CR rule may change) is a
-  // search term the entry holds for certain.
-  const char* hit = nullptr;
-  if (!name_only_ && looking_for_terms(program)) {
-    hit = such_.first(pos, end_);
-    if (hit != nullptr && hit >= pos + piece.raw_size) hit = nullptr;
-  }
   const std::size_t held = program.entry.count();
-  LineKind kind = process_line(program, piece_line(piece), matcher_);
-  if (kind == LineKind::kHead) {
-    hot_ = name_only_ ? looking_for_terms(program) && name_holds_term(piece) : hit != nullptr;
-  } else if (kind == LineKind::kContinuation) {
-    hot_ = hot_ || hit != nullptr;
-  } else {
-    hot_ = false;
-  }
-  const bool added =
-      kind == LineKind::kHead || (kind == LineKind::kContinuation && held < EntryBuffer::kMaxLines);
-  if (added && hit != nullptr && hit + such_.longest < pos + piece.size)
-    program.entry.note_term_seen();
+  const LineKind kind = process_line(program, piece_line(piece), matcher_);
   pos += piece.raw_size;
+  if (kind == LineKind::kOther) {
+    hot_ = false;
+  } else if (name_only_) {
+    if (kind == LineKind::kHead) hot_ = looking_for_terms(program) && name_holds_term(piece);
+  } else {
+    note_hits(program, piece, kind, kind == LineKind::kHead || held < EntryBuffer::kMaxLines);
+  }
   return true;
+}
+
+// A search-term hit that starts in a line of the entry makes the entry worth matching; one
+// that lies wholly inside a line held (short of its last byte, which the CR rule may have
+// changed) is a term the entry holds for certain.
+void ListScanner::note_hits(Program& program, const Piece& piece, LineKind kind, bool held) {
+  EntryBuffer& entry = program.entry;
+  if (kind == LineKind::kContinuation && hot_ && (entry.term_seen() || !held)) return;
+  const char* hit = looking_for_terms(program) ? such_.first(piece.start, end_) : nullptr;
+  if (hit != nullptr && hit >= piece.start + piece.raw_size) hit = nullptr;
+  hot_ = (kind == LineKind::kContinuation && hot_) || hit != nullptr;
+  if (held && hit != nullptr && hit + such_.longest < piece.start + piece.size)
+    entry.note_term_seen();
 }
 
 // Finds the next line that needs assembly and moves pos to the line where assembly has to

@@ -54,6 +54,7 @@ class ListScanner {
   };
 
   bool assemble_line(Program& program, char*& pos);
+  void note_hits(Program& program, const Piece& piece, LineKind kind, bool held);
   bool find_work(Program& program, char*& pos);
   bool settle(Program& program, char*& pos, const char* limit);
   void jump(Program& program, char*& pos, const char* decider);
