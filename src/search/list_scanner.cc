@@ -1,5 +1,6 @@
 #include "search/list_scanner.h"
 
+#include <array>
 #include <cstring>
 
 #include "driver/program.h"
@@ -39,25 +40,6 @@ const char* line_holding(const char* p, const char* floor) {
   return line_start + (static_cast<std::size_t>(p - line_start) / kMaxLine) * kMaxLine;
 }
 
-// A search cache brought up to date for a search from from: the first place at or after
-// searched_from is next (nullptr: none before the block's end). A search from further back
-// only looks at the places before the known stretch.
-template <typename Find>
-const char* cached_find(const char*& searched_from, const char*& next, const char* from,
-                        const char* end, std::size_t longest, Find find) {
-  if (searched_from == nullptr || (next != nullptr && next < from)) {
-    next = find(from, end);
-    searched_from = from;
-  } else if (from < searched_from) {
-    const char* stop = end - searched_from > static_cast<std::ptrdiff_t>(longest)
-                           ? searched_from + longest - 1
-                           : end;
-    if (const char* hit = find(from, stop)) next = hit;
-    searched_from = from;
-  }
-  return next;
-}
-
 const char* earlier(const char* a, const char* b) {
   if (a == nullptr) return b;
   if (b == nullptr) return a;
@@ -66,45 +48,46 @@ const char* earlier(const char* a, const char* b) {
 
 }  // namespace
 
-void ListScanner::HitList::add(std::string_view term, bool fold) {
-  terms.emplace_back(term, fold);
-  use_packed = terms.size() > 2 && PackedScan::available();
-  if (terms.back().size() > longest) longest = terms.back().size();
-  packed.add(term, fold);
-  searched_from.push_back(nullptr);
-  next.push_back(nullptr);
-}
-
-void ListScanner::HitList::forget() {
-  for (auto& from : searched_from) from = nullptr;
-  packed_from = nullptr;
-}
-
-const char* ListScanner::HitList::first(const char* from, const char* end) {
-  if (use_packed) {
-    return cached_find(packed_from, packed_next, from, end, longest,
-                       [&](const char* b, const char* e) { return packed.find(b, e); });
-  }
-  const char* best = nullptr;
-  for (std::size_t i = 0; i < terms.size(); ++i) {
-    best = earlier(best,
-                   cached_find(searched_from[i], next[i], from, end, terms[i].size(),
-                               [&](const char* b, const char* e) { return terms[i].find(b, e); }));
-  }
-  return best;
-}
-
 ListScanner::ListScanner(const Settings& settings, const EntryMatcher& matcher)
     : matcher_(matcher), name_only_(settings.filenamesuche) {
-  for (const auto& term : settings.such) {
-    std::string_view text = name_only_ ? without_trailing_blanks(term.view()) : term.view();
-    if (!findable(text)) every_line_ = true;
-    if (!every_line_) such_.add(text, true);
+  such_findable_ = add_all(settings.such, such_, name_only_);
+  // Every found entry holds each include term, and one of the oinclude terms: each of them
+  // can pick the entries worth assembling as well as the search terms can.
+  for (const auto& term : settings.include) {
+    HitList one;
+    if (add_all(std::array{term}, one, false)) filters_.push_back(std::move(one));
   }
-  for (const auto& sign : settings.areasign) {
-    if (!findable(sign.view())) every_line_ = true;
-    if (!every_line_) signs_.add(sign.view(), false);
+  HitList any;
+  if (!settings.oinclude.empty() && add_all(settings.oinclude, any, false))
+    filters_.push_back(std::move(any));
+  every_line_ =
+      !add_all(settings.areasign, signs_, false, false) || (!such_findable_ && filters_.empty());
+}
+
+template <typename List>
+bool ListScanner::add_all(const List& list, HitList& hits, bool names, bool fold) {
+  for (const auto& term : list) {
+    std::string_view text = names ? without_trailing_blanks(term.view()) : term.view();
+    if (!findable(text)) return false;
+    hits.add(text, fold);
   }
+  return true;
+}
+
+// The terms that pick the entries to assemble: of the search terms and the filters, the one
+// with the fewest hits in the first block.
+void ListScanner::choose_driver(const char* begin, const char* end) {
+  driver_ = such_findable_ ? &such_ : &filters_.front();
+  std::size_t fewest = driver_->count(begin, end, static_cast<std::size_t>(-1));
+  for (HitList& filter : filters_) {
+    std::size_t hits = filter.count(begin, end, fewest);
+    if (hits < fewest) {
+      fewest = hits;
+      driver_ = &filter;
+    }
+  }
+  names_drive_ = name_only_ && driver_ == &such_;
+  terms_drive_ = !name_only_ && driver_ == &such_;
 }
 
 char* ListScanner::scan(Program& program, char* begin, char* end, bool at_eof) {
@@ -112,7 +95,8 @@ char* ListScanner::scan(Program& program, char* begin, char* end, bool at_eof) {
   at_eof_ = at_eof;
   assemble_until_ = begin;
   walk_from_ = nullptr;
-  such_.forget();
+  if (!every_line_ && driver_ == nullptr) choose_driver(begin, end);
+  if (driver_ != nullptr) driver_->forget();
   signs_.forget();
   char* pos = begin;
   while (true) {
@@ -131,7 +115,7 @@ Piece ListScanner::piece_at(const char* start) const {
 }
 
 bool ListScanner::looking_for_terms(const Program& program) const {
-  return !such_.terms.empty() && program.areas.area_allowed;
+  return !driver_->empty() && program.areas.area_allowed;
 }
 
 // Hands the line at pos to process_line and notes whether the open entry now holds a hit.
@@ -148,7 +132,7 @@ bool ListScanner::assemble_line(Program& program, char*& pos) {
   pos += piece.raw_size;
   if (kind == LineKind::kOther) {
     hot_ = false;
-  } else if (name_only_) {
+  } else if (names_drive_) {
     if (kind == LineKind::kHead) hot_ = looking_for_terms(program) && name_holds_term(piece);
   } else {
     note_hits(program, piece, kind, kind == LineKind::kHead || held < EntryBuffer::kMaxLines);
@@ -162,10 +146,10 @@ bool ListScanner::assemble_line(Program& program, char*& pos) {
 void ListScanner::note_hits(Program& program, const Piece& piece, LineKind kind, bool held) {
   EntryBuffer& entry = program.entry;
   if (kind == LineKind::kContinuation && hot_ && (entry.term_seen() || !held)) return;
-  const char* hit = looking_for_terms(program) ? such_.first(piece.start, end_) : nullptr;
+  const char* hit = looking_for_terms(program) ? driver_->first(piece.start, end_) : nullptr;
   if (hit != nullptr && hit >= piece.start + piece.raw_size) hit = nullptr;
   hot_ = (kind == LineKind::kContinuation && hot_) || hit != nullptr;
-  if (held && hit != nullptr && hit + such_.longest < piece.start + piece.size)
+  if (terms_drive_ && held && hit != nullptr && hit + such_.longest() < piece.start + piece.size)
     entry.note_term_seen();
 }
 
@@ -175,7 +159,7 @@ void ListScanner::note_hits(Program& program, const Piece& piece, LineKind kind,
 bool ListScanner::find_work(Program& program, char*& pos) {
   const char* from = pos;
   while (true) {
-    const char* term_hit = looking_for_terms(program) ? such_.first(from, end_) : nullptr;
+    const char* term_hit = looking_for_terms(program) ? driver_->first(from, end_) : nullptr;
     const char* sign_hit = signs_.first(from, end_);
     const char* hit = earlier(term_hit, sign_hit);
     if (hit == nullptr) return settle(program, pos, first_open_piece(from, end_, at_eof_));
@@ -254,7 +238,7 @@ const char* ListScanner::decider_of(const char* line, const char* floor) {
 // A search term hit decides about an entry only in a line of the entry; with the file-name
 // search only in the head line's file name.
 bool ListScanner::hit_counts(LineKind kind, const Piece& piece) const {
-  if (name_only_) return kind == LineKind::kHead && name_holds_term(piece);
+  if (names_drive_) return kind == LineKind::kHead && name_holds_term(piece);
   return kind != LineKind::kOther;
 }
 
@@ -262,7 +246,7 @@ bool ListScanner::name_holds_term(const Piece& piece) const {
   const auto* dot = static_cast<const char*>(std::memchr(piece.start, '.', piece.size));
   std::size_t name = dot == nullptr ? piece.size : static_cast<std::size_t>(dot - piece.start);
   if (name > 79) name = 79;
-  for (const auto& term : such_.terms)
+  for (const auto& term : such_.terms())
     if (term.find(piece.start, piece.start + name) != nullptr) return true;
   return false;
 }

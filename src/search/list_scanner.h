@@ -1,17 +1,18 @@
 // Picks out the lines of a block that need entry assembly. A block is first searched for
-// the search terms and area signs as raw bytes; only the entry that holds a hit, and an area
-// heading, are cut into lines and handed to process_line. The lines in between cannot
-// change anything: an entry without a search term is never found, and an other line without
-// an area sign only closes the entry before it.
+// the search terms (or an include term, when that is rarer) and the area signs as raw bytes;
+// only an entry that holds a hit, and an area heading, are cut into lines and handed to
+// process_line. The lines in between cannot change anything: an entry without a search term
+// or without an include term is never found, and an other line without an area sign only
+// closes the entry before it.
 #pragma once
 
 #include <string_view>
 #include <vector>
 
 #include "search/entry_buffer.h"
+#include "search/hit_list.h"
 #include "search/line_reader.h"
 #include "search/matcher.h"
-#include "search/packed_scan.h"
 #include "search/term_scan.h"
 
 namespace zeb {
@@ -21,9 +22,12 @@ struct Settings;
 
 class ListScanner {
  public:
-  // Prepares the raw search for the run's terms and area signs. A term that a raw search
-  // could miss (empty, or holding a line feed) makes every line go to process_line.
+  // Prepares the raw search for the run's terms and area signs. Every line goes to
+  // process_line when a raw search could miss an area sign, or the search terms and every
+  // filter alike (a term that is empty or holds a line feed).
   ListScanner(const Settings& settings, const EntryMatcher& matcher);
+  ListScanner(const ListScanner&) = delete;
+  ListScanner& operator=(const ListScanner&) = delete;
 
   // Hands the lines of [begin, end) that matter to process_line, in file order, and gives
   // the start of the first line not yet done with (a line that is not whole yet). begin
@@ -34,25 +38,6 @@ class ListScanner {
   bool skips_lines() const { return !every_line_; }
 
  private:
-  // Terms with where each was last found in the current block (searched from searched_from
-  // on, the first hit is next). Three or more go through one packed pass where the machine
-  // can do that, with one such cache for all.
-  struct HitList {
-    std::vector<TermScan> terms;
-    PackedScan packed;
-    std::size_t longest = 0;
-    bool use_packed = false;
-    std::vector<const char*> searched_from;
-    std::vector<const char*> next;
-    const char* packed_from = nullptr;
-    const char* packed_next = nullptr;
-
-    void add(std::string_view term, bool fold);
-    void forget();
-    // The first place at or after from where any of the terms starts, or nullptr.
-    const char* first(const char* from, const char* end);
-  };
-
   bool assemble_line(Program& program, char*& pos);
   void note_hits(Program& program, const Piece& piece, LineKind kind, bool held);
   bool find_work(Program& program, char*& pos);
@@ -66,12 +51,22 @@ class ListScanner {
   bool looking_for_terms(const Program& program) const;
   Piece piece_at(const char* start) const;
 
+  template <typename List>
+  static bool add_all(const List& list, HitList& hits, bool names, bool fold = true);
+  void choose_driver(const char* begin, const char* end);
+
   const EntryMatcher& matcher_;
   HitList such_;
+  bool such_findable_ = false;
+  std::vector<HitList> filters_;  // each include term alone, then the oinclude terms
   HitList signs_;
+  // The terms whose hits make an entry worth assembling: the search terms or a filter.
+  HitList* driver_ = nullptr;
+  bool names_drive_ = false;  // the search terms drive, in file names only
+  bool terms_drive_ = false;  // the search terms drive, in whole entries
   bool every_line_ = false;
   bool name_only_ = false;
-  // The open entry holds a search term hit: its lines go on to process_line until it ends.
+  // The open entry holds a hit of the driver: its lines go on to process_line until it ends.
   bool hot_ = false;
 
   // The current block and how far lines must be assembled one by one.
