@@ -64,18 +64,16 @@ bool is_head_line(std::string_view line) {
 }
 
 bool is_indented(std::string_view line) {
-  if (line.size() <= 14) return false;
-  for (std::size_t i = 0; i < 14; ++i)
-    if (line[i] != ' ') return false;
-  return true;
+  return line.size() > 14 && std::memcmp(line.data(), "              ", 14) == 0;
 }
 
 }  // namespace
 
 LineKind classify_line(std::string_view line, bool entry_open) {
-  if (is_head_line(line)) return LineKind::kHead;
-  if (entry_open && is_indented(line)) return LineKind::kContinuation;
-  return LineKind::kOther;
+  // A line that starts with 14 blanks has no '.' among its first ten characters: it is
+  // never a head line, and it is looked at first as most lines of an entry are such.
+  if (is_indented(line)) return entry_open ? LineKind::kContinuation : LineKind::kOther;
+  return is_head_line(line) ? LineKind::kHead : LineKind::kOther;
 }
 
 void flush_entry(Program& program, const EntryMatcher& matcher) {

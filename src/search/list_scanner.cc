@@ -23,13 +23,12 @@ std::string_view without_trailing_blanks(std::string_view term) {
   return term;
 }
 
-// Indented by 14 blanks and longer than that: a continuation line while an entry is open,
-// else an other line; never a head line.
-bool indented(const Piece& piece) {
-  if (piece.raw_size <= kIndent) return false;
-  for (std::size_t i = 0; i < kIndent; ++i)
-    if (piece.start[i] != ' ') return false;
-  return true;
+// The line at p is indented by 14 blanks and longer than that: a continuation line while an
+// entry is open, else an other line; never a head line. Blanks are no line end, so a line
+// that starts so goes on past them unless the block (and the list) ends there.
+bool indented(const char* p, const char* end) {
+  return end - p > static_cast<std::ptrdiff_t>(kIndent) &&
+         std::memcmp(p, "              ", kIndent) == 0;
 }
 
 // The start of the line that holds the byte at p; floor starts a line at or before p.
@@ -218,7 +217,7 @@ const char* ListScanner::decider_of(const char* line, const char* floor) {
   const char* at = line;
   const char* decider = nullptr;
   while (true) {
-    if (!indented(piece_at(at))) {
+    if (!indented(at, end_)) {
       decider = at;
       break;
     }

@@ -79,7 +79,7 @@ std::string tricky_list(unsigned seed, int lines) {
     }
     list += line + (rng() % 3 == 0 ? "\n" : "\r\n");
   }
-  return list + head();
+  return list + pick({head(), std::string(14, ' '), std::string(14, ' ') + "dos"});
 }
 
 using Setup = std::function<void(Settings&)>;
@@ -216,7 +216,7 @@ const ScanCase kCases[] = {
 };
 
 TEST(ListScanner, GivesWhatEveryLineGivesWhateverTheBlockSize) {
-  for (unsigned seed : {1u, 2u}) {
+  for (unsigned seed : {1u, 2u, 3u}) {
     const std::string list = tricky_list(seed, 3000);
     for (const auto& c : kCases) {
       Outcome want = every_line(list, c.setup);
