@@ -1,4 +1,5 @@
-// The config reader alone, on arbitrary file contents.
+// The config reader alone, on arbitrary file contents read from memory.
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -6,16 +7,19 @@
 #include "console/console.h"
 #include "driver/program.h"
 #include "output/channel.h"
-#include "scratch.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string& dir = zeb::fuzz::scratch_dir();
-  zeb::fuzz::write_scratch_file("ZEB.ZEB", std::string_view(reinterpret_cast<const char*>(data), size));
-  std::string out_text, err_text;
-  zeb::Channel out(&out_text, true);
-  zeb::Channel err(&err_text, false);
-  zeb::NullConsole console;
-  auto program = std::make_unique<zeb::Program>(out, err, console, dir);
-  if (zeb::read_config(*program)) zeb::expand_area_lines(*program);
+  static std::string out_text, err_text;
+  static zeb::Channel out(&out_text, true);
+  static zeb::Channel err(&err_text, false);
+  static zeb::NullConsole console;
+  out_text.clear();
+  err_text.clear();
+  std::FILE* file = size > 0 ? ::fmemopen(const_cast<uint8_t*>(data), size, "rb") : nullptr;
+  if (file == nullptr) return 0;
+  auto program = std::make_unique<zeb::Program>(out, err, console, "/nonexistent");
+  if (zeb::read_config_lines(*program, file)) zeb::expand_area_lines(*program);
+  std::fclose(file);
+  out.flush();
   return 0;
 }

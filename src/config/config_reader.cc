@@ -307,6 +307,12 @@ bool read_config(Program& program) {
     return false;
   }
 
+  bool ok = read_config_lines(program, file);
+  std::fclose(file);
+  return ok;
+}
+
+bool read_config_lines(Program& program, std::FILE* file) {
   std::string piece;
   bool ok = true;
   while (ok && read_text_piece(file, piece)) {
@@ -324,8 +330,7 @@ bool read_config(Program& program) {
     if (line.size() + (had_line_end ? 1 : 0) < 2) continue;
     ok = apply_config_line(program, line, had_line_end);
   }
-  std::fclose(file);
-  if (ok && s.translate_nonascii) sanitize_config_texts(program);
+  if (ok && program.settings.translate_nonascii) sanitize_config_texts(program);
   return ok;
 }
 

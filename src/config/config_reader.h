@@ -2,6 +2,7 @@
 // command line's own.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,9 @@ struct Program;
 // Locates, opens and reads the config file. False when it cannot be opened (the report is
 // written) or a line was refused (run.end_process is then set).
 bool read_config(Program& program);
+
+// Reads and applies the lines of an open config file, then cleans the output texts.
+bool read_config_lines(Program& program, std::FILE* file);
 
 // Applies one config line (without its line end) as the reader does.
 // False when the line was refused (the report is written, run.end_process set).

@@ -67,6 +67,11 @@ void TranslationTable::load_translation_file(const std::string& path) {
   if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return;
+  load_translation(file);
+  std::fclose(file);
+}
+
+void TranslationTable::load_translation(std::FILE* file) {
   count_ = 0;
   std::string line;
   while (read_text_piece(file, line)) {
@@ -75,7 +80,6 @@ void TranslationTable::load_translation_file(const std::string& path) {
     // "X=" followed by the line end maps X to LF.
     add(line[0], line.size() >= 3 ? line[2] : '\n');
   }
-  std::fclose(file);
 }
 
 char TranslationTable::translate_char(char byte) const {

@@ -27,6 +27,8 @@ class TranslationTable {
   // Replaces the table by the pairs of the file at path when it can be read (lines "X=Y",
   // ';' comments, at most 200 pairs); a missing or unreadable file leaves the table as it is.
   void load_translation_file(const std::string& path);
+  // Replaces the table by the pairs read from an open file.
+  void load_translation(std::FILE* file);
   void clear() { count_ = 0; }
   std::size_t size() const { return count_; }
   // The replacement of the first pair for byte, or a blank.
