@@ -9,16 +9,11 @@
 
 namespace zeb {
 
-namespace {
-// Results go out in large writes: a found entry is a few hundred bytes.
-constexpr std::size_t kBufferSize = 1 << 18;
-}  // namespace
-
 Channel::Channel(int fd, bool text_mode, bool terminal)
-    : fd_(fd), text_mode_(text_mode), terminal_(terminal), buffer_(kBufferSize) {}
+    : fd_(fd), text_mode_(text_mode), terminal_(terminal), buffer_(new char[kBufferSize]) {}
 
 Channel::Channel(std::string* memory, bool text_mode)
-    : memory_(memory), text_mode_(text_mode), buffer_(kBufferSize) {}
+    : memory_(memory), text_mode_(text_mode), buffer_(new char[kBufferSize]) {}
 
 Channel::~Channel() {
   flush();
@@ -55,14 +50,14 @@ void Channel::append_text_mode(std::string_view bytes) {
   }
   // Room for every byte to be a line feed: the text is then copied in one go per line.
   const std::size_t worst = 2 * bytes.size();
-  if (buffer_.size() - used_ < worst) drain();
-  if (buffer_.size() - used_ < worst) {
+  if (kBufferSize - used_ < worst) drain();
+  if (kBufferSize - used_ < worst) {
     append_text_mode_slow(bytes);
     return;
   }
   const char* p = bytes.data();
   const char* end = p + bytes.size();
-  char* out = buffer_.data() + used_;
+  char* out = buffer_.get() + used_;
   while (p < end) {
     const auto* lf =
         static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
@@ -76,7 +71,7 @@ void Channel::append_text_mode(std::string_view bytes) {
       ++p;
     }
   }
-  used_ = static_cast<std::size_t>(out - buffer_.data());
+  used_ = static_cast<std::size_t>(out - buffer_.get());
 }
 
 void Channel::append_text_mode_slow(std::string_view bytes) {
@@ -111,10 +106,10 @@ void Channel::append_glyphs(std::string_view bytes, bool bell_rings) {
 
 void Channel::append_slow(const char* p, std::size_t n) {
   while (n > 0) {
-    if (used_ == buffer_.size()) drain();
-    std::size_t room = buffer_.size() - used_;
+    if (used_ == kBufferSize) drain();
+    std::size_t room = kBufferSize - used_;
     std::size_t take = n < room ? n : room;
-    std::memcpy(buffer_.data() + used_, p, take);
+    std::memcpy(buffer_.get() + used_, p, take);
     used_ += take;
     p += take;
     n -= take;
@@ -123,11 +118,11 @@ void Channel::append_slow(const char* p, std::size_t n) {
 
 void Channel::drain() {
   if (memory_ != nullptr) {
-    memory_->append(buffer_.data(), used_);
+    memory_->append(buffer_.get(), used_);
   } else if (!failed_ && !reader_gone_) {
     std::size_t done = 0;
     while (done < used_) {
-      ssize_t n = ::write(fd_, buffer_.data() + done, used_ - done);
+      ssize_t n = ::write(fd_, buffer_.get() + done, used_ - done);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) {
         errno_ = n < 0 ? errno : EIO;

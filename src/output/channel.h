@@ -3,9 +3,9 @@
 
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace zeb {
 
@@ -40,8 +40,8 @@ class Channel {
   void append_text_mode_slow(std::string_view bytes);
   void append_glyphs(std::string_view bytes, bool bell_rings);
   void append(const char* p, std::size_t n) {
-    if (n <= buffer_.size() - used_) {
-      std::memcpy(buffer_.data() + used_, p, n);
+    if (n <= kBufferSize - used_) {
+      std::memcpy(buffer_.get() + used_, p, n);
       used_ += n;
     } else {
       append_slow(p, n);
@@ -57,7 +57,9 @@ class Channel {
   bool failed_ = false;
   bool reader_gone_ = false;
   int errno_ = 0;
-  std::vector<char> buffer_;
+  // Results go out in large writes; the buffer is left unfilled until used.
+  static constexpr std::size_t kBufferSize = 1 << 18;
+  std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
 };
 

@@ -42,6 +42,7 @@ void HitList::add(std::string_view term, bool fold) {
 
 void HitList::forget() {
   for (auto& from : searched_from_) from = nullptr;
+  memo_from_ = nullptr;
 }
 
 const char* HitList::find(std::size_t term, const char* begin, const char* end) const {
@@ -49,12 +50,17 @@ const char* HitList::find(std::size_t term, const char* begin, const char* end) 
 }
 
 const char* HitList::first(const char* from, const char* end) {
+  // No term starts in [memo_from_, memo_hit_): the same answer holds from anywhere there.
+  if (memo_from_ != nullptr && memo_from_ <= from && (memo_hit_ == nullptr || from <= memo_hit_))
+    return memo_hit_;
   const char* best = nullptr;
   for (std::size_t i = 0; i < searched_from_.size(); ++i) {
     const std::size_t longest = use_packed_ ? longest_ : terms_[i].size();
     best = earlier(best, cached_find(searched_from_[i], next_[i], from, end, longest,
                                      [&](const char* b, const char* e) { return find(i, b, e); }));
   }
+  memo_from_ = from;
+  memo_hit_ = best;
   return best;
 }
 

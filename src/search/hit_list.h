@@ -38,6 +38,8 @@ class HitList {
   // term, or one for all with the packed pass.
   std::vector<const char*> searched_from_;
   std::vector<const char*> next_;
+  const char* memo_from_ = nullptr;  // the last question and its answer
+  const char* memo_hit_ = nullptr;
 };
 
 }  // namespace zeb
