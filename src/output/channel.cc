@@ -7,6 +7,10 @@
 
 #include "output/cp437.h"
 
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 namespace zeb {
 
 Channel::Channel(int fd, bool text_mode, bool terminal)
@@ -58,6 +62,36 @@ void Channel::append_text_mode(std::string_view bytes) {
   const char* p = bytes.data();
   const char* end = p + bytes.size();
   char* out = buffer_.get() + used_;
+#if defined(__x86_64__)
+  // Sixteen bytes at a time; the last sixteen of the text again in one overlapping step.
+  const __m128i lf = _mm_set1_epi8('\n');
+  while (end - p >= 16) {
+    const char* at = p;
+    for (; end - at >= 16; at += 16) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+      if (_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)) != 0) break;
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + (at - p)), v);
+    }
+    if (end - at < 16 && at < end) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(end - 16));
+      if (_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)) == 0) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + (end - 16 - p)), v);
+        at = end;
+      }
+    }
+    out += at - p;
+    p = at;
+    if (p == end) break;
+    // A line feed among the next sixteen bytes: copy up to it the plain way.
+    const auto* stop =
+        static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+    std::memcpy(out, p, static_cast<std::size_t>(stop - p));
+    out += stop - p;
+    *out++ = '\r';
+    *out++ = '\n';
+    p = stop + 1;
+  }
+#endif
   while (p < end) {
     const auto* lf =
         static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));

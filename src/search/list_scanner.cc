@@ -127,7 +127,12 @@ bool ListScanner::assemble_line(Program& program, char*& pos) {
     return true;
   }
   const std::size_t held = program.entry.count();
-  const LineKind kind = process_line(program, piece_line(piece), matcher_);
+  LineKind kind = LineKind::kContinuation;
+  if (held > 0 && indented(piece.start, piece.start + piece.size)) {
+    program.entry.add(piece_line(piece));  // what process_line does with a continuation line
+  } else {
+    kind = process_line(program, piece_line(piece), matcher_);
+  }
   pos += piece.raw_size;
   if (kind == LineKind::kOther) {
     hot_ = false;
