@@ -186,8 +186,8 @@ bool ListScanner::find_work(Program& program, char*& pos) {
 }
 
 // Goes on at a head or other line, stepping over the lines before it. That line ends the
-// entry open at pos, which holds no search term and would not be found: it is dropped
-// unmatched.
+// entry open at pos, which holds no hit of the driving terms and so would not be found: it
+// is dropped unmatched.
 void ListScanner::jump(Program& program, char*& pos, const char* decider) {
   program.entry.clear();
   pos = const_cast<char*>(decider);
