@@ -122,6 +122,10 @@ struct EntryMatcher::Runs {
 EntryMatcher::Term::Term(std::string_view text)
     : scan(text, true), holds_line_feed(text.find('\n') != std::string_view::npos) {}
 
+// Terms are compared whole: none is longer than a TermScan holds.
+static_assert(decltype(Settings::such)::kEntryCapacity <= TermScan::kMaxSize);
+static_assert(TermList::kEntryCapacity <= TermScan::kMaxSize);
+
 EntryMatcher::EntryMatcher(const Settings& settings) : name_only_(settings.filenamesuche) {
   auto prepare = [](const auto& list, std::vector<Term>& terms) {
     for (const auto& term : list) terms.emplace_back(term.view());
