@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -52,12 +53,23 @@ bool read_text_piece(std::FILE* file, std::string& piece) {
   return !piece.empty();
 }
 
+void TranslationTable::clear() {
+  count_ = 0;
+  lookup_ = blanks();
+  mapped_.fill(false);
+}
+
 void TranslationTable::add(char from, char to) {
-  if (count_ < kMaxPairs) pairs_[count_++] = {from, to};
+  if (count_ >= kMaxPairs) return;
+  ++count_;
+  auto b = static_cast<unsigned char>(from);
+  if (mapped_[b]) return;
+  mapped_[b] = true;
+  lookup_[b] = to;
 }
 
 void TranslationTable::build_default_table() {
-  count_ = 0;
+  clear();
   for (const auto& pair : kDefaultPairs)
     add(static_cast<char>(pair[0]), static_cast<char>(pair[1]));
 }
@@ -72,7 +84,7 @@ void TranslationTable::load_translation_file(const std::string& path) {
 }
 
 void TranslationTable::load_translation(std::FILE* file) {
-  count_ = 0;
+  clear();
   std::string line;
   while (read_text_piece(file, line)) {
     if (line[0] == ';') continue;
@@ -80,12 +92,6 @@ void TranslationTable::load_translation(std::FILE* file) {
     // "X=" followed by the line end maps X to LF.
     add(line[0], line.size() >= 3 ? line[2] : '\n');
   }
-}
-
-char TranslationTable::translate_char(char byte) const {
-  for (std::size_t i = 0; i < count_; ++i)
-    if (pairs_[i].first == byte) return pairs_[i].second;
-  return ' ';
 }
 
 bool expand_umlaut(char byte, char next, char* out) {
@@ -122,6 +128,22 @@ std::size_t translate_area_name(const TranslationTable& table, bool umlaute, std
   return n;
 }
 
+namespace {
+
+// True when all eight bytes at p lie in 0x20..0x7E.
+bool all_printable(const char* p) {
+  std::uint64_t w;
+  std::memcpy(&w, p, 8);
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+  const std::uint64_t below_blank = (w - kOnes * 0x20) & ~w & kHigh;
+  const std::uint64_t x7f = w ^ (kOnes * 0x7F);
+  const std::uint64_t is_7f = (x7f - kOnes) & ~x7f & kHigh;
+  return ((w & kHigh) | below_blank | is_7f) == 0;
+}
+
+}  // namespace
+
 std::size_t translate_entry_line(const TranslationTable& table, bool umlaute, char* line,
                                  std::size_t size, std::size_t capacity) {
   // Umlauts grow the line, so it is built aside; one place is kept for the LF.
@@ -132,6 +154,13 @@ std::size_t translate_entry_line(const TranslationTable& table, bool umlaute, ch
   while (end < size && line[end] != '\n') ++end;
   std::size_t n = 0;
   for (std::size_t i = 0; i < end && n < room; ++i) {
+    // Runs of printable bytes, the usual case, are copied eight at a time.
+    while (i + 8 <= end && n + 8 <= room && all_printable(line + i)) {
+      std::memcpy(out + n, line + i, 8);
+      i += 8;
+      n += 8;
+    }
+    if (i >= end || n >= room) break;
     char c = line[i];
     auto b = static_cast<unsigned char>(c);
     char pair[2];

@@ -29,16 +29,24 @@ class TranslationTable {
   void load_translation_file(const std::string& path);
   // Replaces the table by the pairs read from an open file.
   void load_translation(std::FILE* file);
-  void clear() { count_ = 0; }
+  void clear();
   std::size_t size() const { return count_; }
   // The replacement of the first pair for byte, or a blank.
-  char translate_char(char byte) const;
+  char translate_char(char byte) const { return lookup_[static_cast<unsigned char>(byte)]; }
 
  private:
   void add(char from, char to);
 
-  std::array<std::pair<char, char>, kMaxPairs> pairs_{};
   std::size_t count_ = 0;
+  // Every byte's replacement, kept in step with the pairs: the first pair for a byte wins.
+  std::array<char, 256> lookup_ = blanks();
+  std::array<bool, 256> mapped_{};
+
+  static constexpr std::array<char, 256> blanks() {
+    std::array<char, 256> all{};
+    for (char& c : all) c = ' ';
+    return all;
+  }
 };
 
 // Writes the two-letter form of an umlaut to out and gives true; next is the byte after it
