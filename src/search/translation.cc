@@ -150,8 +150,9 @@ std::size_t translate_entry_line(const TranslationTable& table, bool umlaute, ch
   char out[512];
   if (capacity == 0) return 0;
   const std::size_t room = (capacity < sizeof out ? capacity : sizeof out) - 1;
-  std::size_t end = 0;
-  while (end < size && line[end] != '\n') ++end;
+  const void* lf = std::memchr(line, '\n', size);
+  const std::size_t end =
+      lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - line) : size;
   std::size_t n = 0;
   for (std::size_t i = 0; i < end && n < room; ++i) {
     // Runs of printable bytes, the usual case, are copied eight at a time.
