@@ -1,10 +1,12 @@
 // The whole program in-process: fuzzed arguments, config file, keys and file list.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "console/screen_model.h"
+#include "driver/program.h"
 #include "driver/search_run.h"
 #include "output/channel.h"
 #include "scratch.h"
@@ -47,12 +49,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int code = fdp.ConsumeIntegralInRange(0, 255);
     if (code != 5) keys.add(code);  // Ctrl+E would start the editor
   }
+  // Small blocks bring the block boundaries into reach of short inputs.
+  const std::size_t block = 256 + fdp.ConsumeIntegralInRange<std::size_t>(0, 4096);
   zeb::fuzz::write_scratch_file("LIST", fdp.ConsumeRemainingBytesAsString());
 
-  std::string out_text, err_text;
-  zeb::Channel out(&out_text, true);
-  zeb::Channel err(&err_text, false);
+  // The channels live across runs: their buffers are large, and one run's output is of no use
+  // to the next.
+  static std::string out_text, err_text;
+  static zeb::Channel out(&out_text, true);
+  static zeb::Channel err(&err_text, false);
   zeb::ScreenConsole console(keys);
-  zeb::run_zeb(dir + "/zeb", args, dir, out, err, console);
+  auto program = std::make_unique<zeb::Program>(out, err, console, dir);
+  program->run.read_block_size = block;
+  zeb::run_program(*program, dir + "/zeb", args);
+  out.flush();
+  err.flush();
+  out_text.clear();
+  err_text.clear();
   return 0;
 }

@@ -23,6 +23,9 @@ struct RunState {
   // the mask); exit_status is then the status.
   bool end_process = false;
   int exit_status = 0;
+  // How much of the list is read at a time (tests and fuzzing use small blocks to reach
+  // the block boundaries often).
+  std::size_t read_block_size = 1 << 18;
 };
 
 struct Program {

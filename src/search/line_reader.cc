@@ -103,16 +103,18 @@ const char* first_open_piece(const char* begin, const char* end, bool at_eof) {
 }
 
 LineReader::LineReader(int fd, std::size_t block_size)
-    : fd_(fd), buffer_((block_size > kMaxLine ? block_size : kMaxLine + 1) + kMaxLine) {}
+    : fd_(fd),
+      size_((block_size > kMaxLine ? block_size : kMaxLine + 1) + kMaxLine),
+      buffer_(new char[size_]) {}
 
 void LineReader::refill(EntryBuffer& entry) {
   entry.pin();
   std::size_t left = end_ - pos_;
-  std::memmove(buffer_.data(), buffer_.data() + pos_, left);
+  std::memmove(buffer_.get(), buffer_.get() + pos_, left);
   pos_ = 0;
   end_ = left;
   while (!eof_) {
-    ssize_t n = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+    ssize_t n = ::read(fd_, buffer_.get() + end_, size_ - end_);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       failed_ = true;

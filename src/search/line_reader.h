@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -42,11 +43,11 @@ class LineReader {
   explicit LineReader(int fd, std::size_t block_size = kBlockSize);
 
   // The bytes read and not yet consumed; begin() always starts a line.
-  char* begin() { return buffer_.data() + pos_; }
-  char* end() { return buffer_.data() + end_; }
+  char* begin() { return buffer_.get() + pos_; }
+  char* end() { return buffer_.get() + end_; }
   bool at_eof() const { return eof_; }
   // Everything before p (a line start within the window) is done with.
-  void consume_to(const char* p) { pos_ = static_cast<std::size_t>(p - buffer_.data()); }
+  void consume_to(const char* p) { pos_ = static_cast<std::size_t>(p - buffer_.get()); }
 
   // Moves what is left to the front and reads on behind it. Lines the entry still holds
   // are copied into it first. Sets at_eof() at the end of the list or on a read error.
@@ -57,7 +58,9 @@ class LineReader {
 
  private:
   int fd_;
-  std::vector<char> buffer_;
+  // Left unfilled: only what read() puts there is ever looked at.
+  std::size_t size_;
+  std::unique_ptr<char[]> buffer_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   bool eof_ = false;
