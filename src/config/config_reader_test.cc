@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/program.h"
+#include "driver/memory_program.h"
 
 namespace zeb {
 namespace {
@@ -16,12 +16,7 @@ namespace {
 // A program whose directory is a scratch directory and whose output goes to memory.
 class ConfigReader : public ::testing::Test {
  protected:
-  ConfigReader()
-      : out_(&out_text_, true),
-        err_(&err_text_, false),
-        program_(out_, err_, console_, make_dir()) {
-    program_.args.add("liste.lst");
-  }
+  ConfigReader() { program_.args.add("liste.lst"); }
   ~ConfigReader() override { std::filesystem::remove_all(program_.program_dir); }
 
   static std::string make_dir() {
@@ -49,15 +44,10 @@ class ConfigReader : public ::testing::Test {
   }
 
   Settings& s() { return program_.settings; }
-  const std::string& out() {
-    out_.flush();
-    return out_text_;
-  }
+  const std::string& out() { return memory_.output(); }
 
-  std::string out_text_, err_text_;
-  Channel out_, err_;
-  NullConsole console_;
-  Program program_;
+  MemoryProgram<> memory_{make_dir()};
+  Program& program_ = memory_.program;
 };
 
 TEST_F(ConfigReader, KeysAreCaseInsensitivePrefixesOfTheLine) {
@@ -182,7 +172,7 @@ TEST_F(ConfigReader, TooManySwitchesAreRefused) {
   program_.args.clear();
   program_.args.add("liste.lst");
   out();
-  out_text_.clear();
+  memory_.out_text.clear();
   EXPECT_FALSE(read(config + "include=zuviel\n"));
   EXPECT_EQ(out(),
             "ZEB 3.1 (ZANTO QUERBAN-TOLMIXERS)\r\nParameter: |-izuviel|\r\n"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "driver/program.h"
+#include "driver/memory_program.h"
 #include "output/entry_output.h"
 
 namespace zeb {
@@ -20,20 +20,13 @@ class RecordingConsole : public NullConsole {
 
 class AreaTracking : public ::testing::Test {
  protected:
-  AreaTracking()
-      : out_(&out_text_, false), err_(&err_text_, false), program_(out_, err_, console_, ".") {}
-
   Settings& s() { return program_.settings; }
   AreaState& areas() { return program_.areas; }
-  const std::string& out() {
-    out_.flush();
-    return out_text_;
-  }
+  const std::string& out() { return memory_.output(); }
 
-  std::string out_text_, err_text_;
-  Channel out_, err_;
-  RecordingConsole console_;
-  Program program_;
+  MemoryProgram<RecordingConsole> memory_{".", false};
+  Program& program_ = memory_.program;
+  RecordingConsole& console_ = memory_.console;
 };
 
 TEST_F(AreaTracking, HeadingSetsNameAndPendingArea) {

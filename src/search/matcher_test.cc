@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/program.h"
+#include "driver/memory_program.h"
 
 namespace zeb {
 namespace {
@@ -54,8 +54,6 @@ TEST(SignChar, SpaceHashAndExactBytes) {
 // Runs match_entry on one entry with the given settings.
 class Match : public ::testing::Test {
  protected:
-  Match() : out_(&out_text_, true), err_(&err_text_, false), program_(out_, err_, console_, ".") {}
-
   bool match(const std::vector<std::string>& lines) {
     lines_ = lines;
     program_.entry.clear();
@@ -65,10 +63,8 @@ class Match : public ::testing::Test {
 
   Settings& s() { return program_.settings; }
 
-  std::string out_text_, err_text_;
-  Channel out_, err_;
-  NullConsole console_;
-  Program program_;
+  MemoryProgram<> memory_;
+  Program& program_ = memory_.program;
   std::vector<std::string> lines_;
 };
 
