@@ -177,3 +177,36 @@ TEST(TextPiece, PiecesOf199AndCrLf) {
 
 }  // namespace
 }  // namespace zeb
+
+namespace zeb {
+namespace {
+
+TEST(TranslateEntryLine, BytesToReplaceAtEveryPlaceOfACopiedRun) {
+  TranslationTable table;
+  table.build_default_table();
+  for (std::size_t pos = 0; pos < 24; ++pos) {
+    for (char odd : {'\x84', '\x7f', '\x1f', '\t', '\xcd'}) {
+      std::string text(24, 'a');
+      text[pos] = odd;
+      std::string expected = text;
+      expected[pos] = table.translate_char(odd);
+      char line[200];
+      text.copy(line, text.size());
+      line[text.size()] = '\n';
+      std::size_t n = translate_entry_line(table, false, line, text.size() + 1, 199);
+      EXPECT_EQ(std::string(line, n), expected + "\n") << pos << ' ' << int(odd);
+    }
+  }
+}
+
+TEST(TranslationTable, FirstPairForAByteWinsAndClearBlanksAll) {
+  TranslationTable table;
+  table.build_default_table();
+  EXPECT_EQ(table.translate_char('\xcd'), '=');
+  EXPECT_EQ(table.translate_char('\xc5'), ' ');
+  table.clear();
+  EXPECT_EQ(table.translate_char('\xcd'), ' ');
+}
+
+}  // namespace
+}  // namespace zeb
