@@ -200,15 +200,7 @@ bool key_matches(std::string_view line, std::string_view key) {
 bool append_config_switch(Program& p, std::string_view prefix, std::string_view value) {
   std::string entry(prefix);
   entry += value;
-  if (p.args.size() >= ArgumentList::kMaxEntries) {
-    refuse_parameter(p, entry, "Zu viele Parameter (max. 99)!\n");
-    return false;
-  }
-  if (!p.args.add(entry)) {
-    refuse_parameter(p, entry, "Parameter zu lang!\n");
-    return false;
-  }
-  return true;
+  return add_argument(p, entry);
 }
 
 // The file's end ends its last line as a line feed would.

@@ -54,14 +54,7 @@ bool copy_arguments(Program& p, const std::vector<std::string>& arguments) {
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     std::string arg = arguments[i];
     if (i > 0 && holds_terms(arg)) utf8_to_cp437(arguments[i], arg);
-    if (p.args.size() >= ArgumentList::kMaxEntries) {
-      refuse_parameter(p, arg, "Zu viele Parameter (max. 99)!\n");
-      return false;
-    }
-    if (!p.args.add(arg)) {
-      refuse_parameter(p, arg, "Parameter zu lang!\n");
-      return false;
-    }
+    if (!add_argument(p, arg)) return false;
   }
   return true;
 }

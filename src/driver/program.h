@@ -53,5 +53,8 @@ void error_beep(Program& program);
 void write_title_line(Program& program, const char* line_end = "\n");
 // Reports an argument or config value that does not fit, and ends the process with status 1.
 void refuse_parameter(Program& program, std::string_view parameter, const char* reason);
+// Appends an entry to the argument list; refuses it (see above) when the list is full or the
+// entry too long for it.
+bool add_argument(Program& program, std::string_view entry);
 
 }  // namespace zeb

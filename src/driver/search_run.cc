@@ -181,6 +181,18 @@ void refuse_parameter(Program& program, std::string_view parameter, const char* 
   program.run.exit_status = 1;
 }
 
+bool add_argument(Program& program, std::string_view entry) {
+  if (program.args.size() >= ArgumentList::kMaxEntries) {
+    refuse_parameter(program, entry, "Zu viele Parameter (max. 99)!\n");
+    return false;
+  }
+  if (!program.args.add(entry)) {
+    refuse_parameter(program, entry, "Parameter zu lang!\n");
+    return false;
+  }
+  return true;
+}
+
 int run_program(Program& program, const std::string& argv0,
                 const std::vector<std::string>& arguments) {
   while (true) {
