@@ -24,18 +24,16 @@ Channel::~Channel() {
 }
 
 void Channel::write_result(std::string_view bytes) {
-  if (terminal_) {
-    append_glyphs(bytes, false);
-  } else if (text_mode_) {
-    append_text_mode(bytes);
-  } else {
-    append(bytes.data(), bytes.size());
-  }
+  write(bytes, false);
 }
 
 void Channel::write_text(std::string_view bytes) {
+  write(bytes, true);
+}
+
+void Channel::write(std::string_view bytes, bool bell_rings) {
   if (terminal_) {
-    append_glyphs(bytes, true);
+    append_glyphs(bytes, bell_rings);
   } else if (text_mode_) {
     append_text_mode(bytes);
   } else {

@@ -36,6 +36,7 @@ class Channel {
   bool terminal() const { return terminal_; }
 
  private:
+  void write(std::string_view bytes, bool bell_rings);
   void append_text_mode(std::string_view bytes);
   void append_text_mode_slow(std::string_view bytes);
   void append_glyphs(std::string_view bytes, bool bell_rings);

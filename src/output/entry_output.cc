@@ -58,7 +58,9 @@ void write_run_header(Program& program) {
         }
         case 'p':
         case 'P':
-          sink_printf(program, "%s/2 %s", kShortName.data(), kVersion.data());
+          sink_write(program, kShortName);
+          sink_write(program, "/2 ");
+          sink_write(program, kVersion);
           break;
         case '\\':
           sink_write(program, "\n");

@@ -11,7 +11,6 @@ struct Program;
 // and then to standard output as well when screenoutput is on.
 void sink_write(Program& program, std::string_view bytes);
 void sink_put(Program& program, char c);
-void sink_printf(Program& program, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 // Writes a begin or end text with its '@' pairs replaced; replace(c) handles the pair '@'c.
 template <typename Replace>

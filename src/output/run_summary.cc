@@ -1,5 +1,7 @@
 #include "output/run_summary.h"
 
+#include <string>
+
 #include "driver/program.h"
 #include "output/result_sink.h"
 
@@ -24,7 +26,7 @@ void write_run_summary(Program& program) {
   }
   if (!is_off(s.etext.view())) {
     write_placeholder_text(program, s.etext.view(), [&](char pair) {
-      if (pair == '#') sink_printf(program, "%ld", program.run.found_count);
+      if (pair == '#') sink_write(program, std::to_string(program.run.found_count));
       if (pair == '\\') sink_write(program, "\n");
     });
     sink_write(program, "\n\n");
