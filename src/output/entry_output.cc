@@ -15,7 +15,14 @@ constexpr std::size_t kOutputColumns = 79;
 
 // A line is written with at most 79 characters and always with its line end.
 void write_entry_line(Program& program, std::string_view line) {
-  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+  if (!line.empty() && line.back() == '\n') {
+    // The usual line fits as it is and goes out in one piece with its LF.
+    if (line.size() <= kOutputColumns + 1) {
+      sink_write(program, line);
+      return;
+    }
+    line.remove_suffix(1);
+  }
   if (line.size() > kOutputColumns) line = line.substr(0, kOutputColumns);
   sink_write(program, line);
   sink_write(program, "\n");
@@ -139,10 +146,14 @@ void write_entry(Program& program) {
                                              s.downloadcountersign[1], s.delete_downloadcounter));
   }
   if (s.translate_nonascii) {
+    // Only what is written is translated: the columns a line is cut to, and its LF.
+    constexpr std::size_t kWritten = kOutputColumns + 1 < EntryBuffer::kLineCapacity
+                                         ? kOutputColumns + 1
+                                         : EntryBuffer::kLineCapacity;
     for (std::size_t i = 0; i < entry.count(); ++i) {
       char* line = entry.slot(i);
       entry.set_size(i, translate_entry_line(program.translation, s.translate_umlaute, line,
-                                             entry.line(i).size(), EntryBuffer::kLineCapacity));
+                                             entry.line(i).size(), kWritten));
     }
   }
   for (std::size_t i = 0; i < entry.count(); ++i) write_entry_line(program, entry.line(i));

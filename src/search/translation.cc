@@ -6,6 +6,10 @@
 #include <cstdio>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace zeb {
 
 namespace {
@@ -130,42 +134,74 @@ std::size_t translate_area_name(const TranslationTable& table, bool umlaute, std
 
 namespace {
 
-// True when all eight bytes at p lie in 0x20..0x7E.
-bool all_printable(const char* p) {
-  std::uint64_t w;
-  std::memcpy(&w, p, 8);
-  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
-  const std::uint64_t below_blank = (w - kOnes * 0x20) & ~w & kHigh;
-  const std::uint64_t x7f = w ^ (kOnes * 0x7F);
-  const std::uint64_t is_7f = (x7f - kOnes) & ~x7f & kHigh;
-  return ((w & kHigh) | below_blank | is_7f) == 0;
+bool printable(unsigned char b) {
+  return b >= 0x20 && b <= 0x7E;
+}
+
+bool is_umlaut(char byte) {
+  for (const Umlaut& u : kUmlauts)
+    if (static_cast<char>(u.byte) == byte) return true;
+  return false;
+}
+
+// The offset of the first byte in p[0..size) outside 0x20..0x7E, or size.
+std::size_t printable_run(const char* p, std::size_t size) {
+  std::size_t i = 0;
+#ifdef __SSE2__
+  const __m128i below = _mm_set1_epi8(0x1F);
+  const __m128i above = _mm_set1_epi8(0x7F);
+  for (; i + 16 <= size; i += 16) {
+    // As signed bytes, 0x80 and above are negative and fall below the blank too.
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const __m128i ok = _mm_and_si128(_mm_cmpgt_epi8(v, below), _mm_cmplt_epi8(v, above));
+    const unsigned bad = ~static_cast<unsigned>(_mm_movemask_epi8(ok)) & 0xFFFFu;
+    if (bad != 0) return i + static_cast<std::size_t>(__builtin_ctz(bad));
+  }
+  if (i < size && size >= 16) {
+    // The last sixteen bytes in one overlapping step; those checked already are skipped.
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + size - 16));
+    const __m128i ok = _mm_and_si128(_mm_cmpgt_epi8(v, below), _mm_cmplt_epi8(v, above));
+    const unsigned bad =
+        (~static_cast<unsigned>(_mm_movemask_epi8(ok)) & 0xFFFFu) >> (16 - (size - i));
+    return bad != 0 ? i + static_cast<std::size_t>(__builtin_ctz(bad)) : size;
+  }
+#endif
+  while (i < size && printable(static_cast<unsigned char>(p[i]))) ++i;
+  return i;
 }
 
 }  // namespace
 
 std::size_t translate_entry_line(const TranslationTable& table, bool umlaute, char* line,
                                  std::size_t size, std::size_t capacity) {
-  // Umlauts grow the line, so it is built aside; one place is kept for the LF.
-  char out[512];
   if (capacity == 0) return 0;
-  const std::size_t room = (capacity < sizeof out ? capacity : sizeof out) - 1;
-  const void* lf = std::memchr(line, '\n', size);
-  const std::size_t end =
-      lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - line) : size;
-  std::size_t n = 0;
-  for (std::size_t i = 0; i < end && n < room; ++i) {
-    // Runs of printable bytes, the usual case, are copied eight at a time.
-    while (i + 8 <= end && n + 8 <= room && all_printable(line + i)) {
-      std::memcpy(out + n, line + i, 8);
-      i += 8;
-      n += 8;
-    }
-    if (i >= end || n >= room) break;
-    char c = line[i];
-    auto b = static_cast<unsigned char>(c);
+  // At most this many characters are kept; one place more holds the LF.
+  constexpr std::size_t kAside = 512;
+  const std::size_t room = (capacity < kAside ? capacity : kAside) - 1;
+  const std::size_t limit = size < room ? size : room;
+  // In place while nothing grows the line: the usual line holds no umlaut to expand.
+  std::size_t i = printable_run(line, limit);
+  while (i < limit) {
+    const char c = line[i];
+    if (c == '\n') break;
+    if (umlaute && is_umlaut(c)) break;
+    line[i] = table.translate_char(c);
+    ++i;
+    i += printable_run(line + i, limit - i);
+  }
+  if (i == limit || line[i] == '\n') {
+    line[i] = '\n';
+    return i + 1;
+  }
+  // An umlaut grows the line from here on: the rest is built aside.
+  char out[kAside];
+  std::size_t n = i;
+  std::memcpy(out, line, n);
+  for (; i < size && n < room; ++i) {
+    const char c = line[i];
+    if (c == '\n') break;
     char pair[2];
-    if (b >= 0x20 && b <= 0x7E) {
+    if (printable(static_cast<unsigned char>(c))) {
       out[n++] = c;
     } else if (umlaute && expand_umlaut(c, i + 1 < size ? line[i + 1] : '\n', pair)) {
       out[n++] = pair[0];

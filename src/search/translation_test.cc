@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -195,6 +196,49 @@ TEST(TranslateEntryLine, BytesToReplaceAtEveryPlaceOfACopiedRun) {
       line[text.size()] = '\n';
       std::size_t n = translate_entry_line(table, false, line, text.size() + 1, 199);
       EXPECT_EQ(std::string(line, n), expected + "\n") << pos << ' ' << int(odd);
+    }
+  }
+}
+
+// The rule written out byte by byte, to hold the fast paths against.
+std::string plain_translation(const TranslationTable& table, bool umlaute, std::string_view line,
+                              std::size_t capacity) {
+  std::string out;
+  for (std::size_t i = 0; i < line.size() && line[i] != '\n' && out.size() + 1 < capacity; ++i) {
+    auto b = static_cast<unsigned char>(line[i]);
+    char pair[2];
+    if (b >= 0x20 && b <= 0x7E) {
+      out += line[i];
+    } else if (umlaute && expand_umlaut(line[i], i + 1 < line.size() ? line[i + 1] : '\n', pair)) {
+      out += pair[0];
+      if (out.size() + 1 < capacity) out += pair[1];
+    } else {
+      out += table.translate_char(line[i]);
+    }
+  }
+  return out + "\n";
+}
+
+TEST(TranslateEntryLine, AgreesWithThePlainRuleForMixedLinesAndCuts) {
+  TranslationTable table;
+  table.build_default_table();
+  const std::string odd = "\x84\xcd\r\x9a\t\xe1\x7f";
+  for (bool umlaute : {false, true}) {
+    for (std::size_t length : {5u, 15u, 16u, 17u, 31u, 40u, 79u, 80u, 120u}) {
+      for (std::size_t capacity : {8u, 17u, 80u, 199u}) {
+        for (std::size_t seed = 0; seed < 12; ++seed) {
+          std::string text;
+          for (std::size_t i = 0; i < length; ++i)
+            text += (i * 7 + seed * 3) % 11 == 0 ? odd[(i + seed) % odd.size()] : 'a' + i % 26;
+          if (seed % 2 == 0) text += '\n';
+          std::string buffer = text;
+          buffer.resize(std::max<std::size_t>(capacity, text.size()));
+          std::size_t n =
+              translate_entry_line(table, umlaute, buffer.data(), text.size(), capacity);
+          EXPECT_EQ(buffer.substr(0, n), plain_translation(table, umlaute, text, capacity))
+              << umlaute << ' ' << length << ' ' << capacity << ' ' << seed;
+        }
+      }
     }
   }
 }
