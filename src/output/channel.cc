@@ -50,8 +50,9 @@ void Channel::append_text_mode(std::string_view bytes) {
     }
     return;
   }
-  // Room for every byte to be a line feed: the text is then copied in one go per line.
-  const std::size_t worst = 2 * bytes.size();
+  // Room for every byte to be a line feed, and for the last sixteen-byte store: the text is
+  // then copied without a check per byte.
+  const std::size_t worst = 2 * bytes.size() + 16;
   if (kBufferSize - used_ < worst) drain();
   if (kBufferSize - used_ < worst) {
     append_text_mode_slow(bytes);
@@ -61,33 +62,23 @@ void Channel::append_text_mode(std::string_view bytes) {
   const char* end = p + bytes.size();
   char* out = buffer_.get() + used_;
 #if defined(__x86_64__)
-  // Sixteen bytes at a time; the last sixteen of the text again in one overlapping step.
+  // Sixteen bytes at a time, stored whole; after a line feed the output goes on behind the
+  // CR LF it became, over the bytes stored past it.
   const __m128i lf = _mm_set1_epi8('\n');
   while (end - p >= 16) {
-    const char* at = p;
-    for (; end - at >= 16; at += 16) {
-      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-      if (_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)) != 0) break;
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + (at - p)), v);
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
+    if (mask == 0) {
+      p += 16;
+      out += 16;
+      continue;
     }
-    if (end - at < 16 && at < end) {
-      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(end - 16));
-      if (_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)) == 0) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + (end - 16 - p)), v);
-        at = end;
-      }
-    }
-    out += at - p;
-    p = at;
-    if (p == end) break;
-    // A line feed among the next sixteen bytes: copy up to it the plain way.
-    const auto* stop =
-        static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-    std::memcpy(out, p, static_cast<std::size_t>(stop - p));
-    out += stop - p;
+    const int k = __builtin_ctz(mask);
+    out += k;
     *out++ = '\r';
     *out++ = '\n';
-    p = stop + 1;
+    p += k + 1;
   }
 #endif
   while (p < end) {
