@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "output/cp437.h"
+#include "search/translation.h"
 
 #if defined(__x86_64__)
 #include <emmintrin.h>
@@ -95,6 +96,80 @@ void Channel::append_text_mode(std::string_view bytes) {
     }
   }
   used_ = static_cast<std::size_t>(out - buffer_.get());
+}
+
+void Channel::write_translated(std::string_view text, const TranslationTable& table) {
+  if (text_mode_ && !terminal_ && append_translated_text_mode(text, table)) return;
+  char piece[256];
+  while (!text.empty()) {
+    const std::size_t n = text.size() < sizeof piece ? text.size() : sizeof piece;
+    for (std::size_t i = 0; i < n; ++i) {
+      const auto b = static_cast<unsigned char>(text[i]);
+      piece[i] = b >= 0x20 && b <= 0x7E ? text[i] : table.translate_char(text[i]);
+    }
+    write_result(std::string_view(piece, n));
+    text.remove_prefix(n);
+  }
+  write_result("\n");
+}
+
+// Translation and the LF -> CR LF step in one pass over the text; false when the buffer
+// has no room for the worst case (every byte a CR LF).
+bool Channel::append_translated_text_mode(std::string_view text, const TranslationTable& table) {
+  const std::size_t worst = 2 * text.size() + 2 + 16;
+  if (kBufferSize - used_ < worst) drain();
+  if (kBufferSize - used_ < worst) return false;
+  const char* p = text.data();
+  const char* end = p + text.size();
+  char* out = buffer_.get() + used_;
+  auto put_translated = [&](char c) {
+    const char t = table.translate_char(c);
+    if (t == '\n') *out++ = '\r';
+    *out++ = t;
+  };
+#if defined(__x86_64__)
+  // Sixteen bytes at a time, stored whole; a byte to replace is written over its copy.
+  const __m128i below = _mm_set1_epi8(0x1F), above = _mm_set1_epi8(0x7F);
+  while (end - p >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // As signed bytes, 0x80 and above are negative and fall below the blank too.
+    const __m128i ok = _mm_and_si128(_mm_cmpgt_epi8(v, below), _mm_cmplt_epi8(v, above));
+    const unsigned odd = ~static_cast<unsigned>(_mm_movemask_epi8(ok)) & 0xFFFFu;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
+    if (odd == 0) {
+      p += 16;
+      out += 16;
+      continue;
+    }
+    const int k = __builtin_ctz(odd);
+    out += k;
+    p += k;
+    put_translated(*p++);
+  }
+  if (p < end && text.size() >= 16) {
+    // The rest in one overlapping step: copied at once when it needs no replacement.
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(end - 16));
+    const __m128i ok = _mm_and_si128(_mm_cmpgt_epi8(v, below), _mm_cmplt_epi8(v, above));
+    const auto rest = static_cast<unsigned>(end - p);
+    if ((~static_cast<unsigned>(_mm_movemask_epi8(ok)) & 0xFFFFu) >> (16 - rest) == 0) {
+      std::memcpy(out, p, rest);
+      out += rest;
+      p = end;
+    }
+  }
+#endif
+  for (; p < end; ++p) {
+    const auto b = static_cast<unsigned char>(*p);
+    if (b >= 0x20 && b <= 0x7E) {
+      *out++ = *p;
+    } else {
+      put_translated(*p);
+    }
+  }
+  *out++ = '\r';
+  *out++ = '\n';
+  used_ = static_cast<std::size_t>(out - buffer_.get());
+  return true;
 }
 
 void Channel::append_text_mode_slow(std::string_view bytes) {

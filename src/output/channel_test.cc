@@ -5,6 +5,8 @@
 #include <random>
 #include <string>
 
+#include "search/translation.h"
+
 namespace zeb {
 namespace {
 
@@ -32,6 +34,63 @@ TEST(Channel, TextModeTurnsEveryLineFeedIntoCrLf) {
         out.write_result(std::string_view(text).substr(at, piece));
     }
     EXPECT_TRUE(written == crlf_plain(text)) << "pieces of " << piece;
+  }
+}
+
+// Every byte value at every place of a copied run, with a translation to LF among them.
+TEST(Channel, TranslatedTextReplacesEveryByteOutsidePrintableAscii) {
+  TranslationTable table;
+  table.build_default_table();
+  std::string file = "\xC4=\n";
+  std::FILE* f = ::fmemopen(file.data(), file.size(), "rb");
+  ASSERT_NE(f, nullptr);
+  TranslationTable to_lf;
+  to_lf.load_translation(f);
+  std::fclose(f);
+  for (const TranslationTable* t : {&table, &to_lf}) {
+    for (bool text_mode : {true, false}) {
+      std::string text, expected;
+      for (int b = 0; b < 256; ++b) {
+        for (std::size_t pad = 0; pad < 19; pad += 6) text += std::string(pad, 'a') + char(b);
+      }
+      for (char c : text) {
+        auto b = static_cast<unsigned char>(c);
+        expected += b >= 0x20 && b <= 0x7E ? c : t->translate_char(c);
+      }
+      expected += '\n';
+      std::string written;
+      {
+        Channel out(&written, text_mode);
+        out.write_translated(text, *t);
+        out.write_translated("", *t);
+      }
+      expected += '\n';
+      EXPECT_TRUE(written == (text_mode ? crlf_plain(expected) : expected)) << text_mode;
+    }
+  }
+}
+
+// Lines of every length up to three vector steps, plain or with one byte to replace at
+// each place: the overlapping last step must neither lose nor repeat a byte.
+TEST(Channel, TranslatedLinesOfEveryLength) {
+  TranslationTable table;
+  table.build_default_table();
+  for (std::size_t length = 0; length <= 48; ++length) {
+    for (std::size_t odd = 0; odd <= length; ++odd) {
+      std::string text;
+      for (std::size_t i = 0; i < length; ++i) text += static_cast<char>('a' + i % 26);
+      std::string expected = text;
+      if (odd < length) {
+        text[odd] = '\xCD';
+        expected[odd] = '=';
+      }
+      std::string written;
+      {
+        Channel out(&written, true);
+        out.write_translated(text, table);
+      }
+      EXPECT_EQ(written, expected + "\r\n") << length << ' ' << odd;
+    }
   }
 }
 

@@ -28,6 +28,13 @@ void write_entry_line(Program& program, std::string_view line) {
   sink_write(program, "\n");
 }
 
+// The same for a line made ASCII on the way (an entry line holds an LF only at its end).
+void write_translated_line(Program& program, std::string_view line) {
+  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+  if (line.size() > kOutputColumns) line = line.substr(0, kOutputColumns);
+  sink_write_translated(program, line);
+}
+
 void write_search_terms(Program& program) {
   const auto& such = program.settings.such;
   for (std::size_t i = 0; i < such.size(); ++i) {
@@ -145,7 +152,9 @@ void write_entry(Program& program) {
     entry.set_size(0, strip_download_counter(head, entry.line(0).size(), s.downloadcountersign[0],
                                              s.downloadcountersign[1], s.delete_downloadcounter));
   }
-  if (s.translate_nonascii) {
+  // Without umlauts a translated line keeps its length: it is translated on its way out.
+  const bool one_for_one = s.translate_nonascii && !s.translate_umlaute;
+  if (s.translate_nonascii && !one_for_one) {
     // Only what is written is translated: the columns a line is cut to, and its LF.
     constexpr std::size_t kWritten = kOutputColumns + 1 < EntryBuffer::kLineCapacity
                                          ? kOutputColumns + 1
@@ -156,7 +165,13 @@ void write_entry(Program& program) {
                                              entry.line(i).size(), kWritten));
     }
   }
-  for (std::size_t i = 0; i < entry.count(); ++i) write_entry_line(program, entry.line(i));
+  for (std::size_t i = 0; i < entry.count(); ++i) {
+    if (one_for_one) {
+      write_translated_line(program, entry.line(i));
+    } else {
+      write_entry_line(program, entry.line(i));
+    }
+  }
   entry.clear();
   program.run.results_started = true;
 }
