@@ -25,14 +25,13 @@ std::size_t entry_bytes() {
   return n;
 }
 
-// Each line as write_entry hands it over: its text, then the line end on its own.
+// Each line as write_entry hands it over: whole, with its line end.
 void BM_ChannelTextMode(benchmark::State& state) {
   int fd = ::open("/dev/null", O_WRONLY);
   Channel out(fd, true, false);
   for (auto _ : state) {
     for (const auto& line : kLines) {
-      out.write_result(std::string_view(line).substr(0, line.size() - 1));
-      out.write_result("\n");
+      out.write_result(line);
     }
   }
   out.flush();
@@ -41,14 +40,17 @@ void BM_ChannelTextMode(benchmark::State& state) {
 }
 BENCHMARK(BM_ChannelTextMode);
 
-// arg 1: translate_nonascii on.
+// arg 1: translate_nonascii on (translated on the way out); arg 2: translate_umlaute too
+// (translated in the entry first).
 void BM_WriteEntry(benchmark::State& state) {
   int fd = ::open("/dev/null", O_WRONLY);
   {
     Channel out(fd, true, false), err(fd, false, false);
     NullConsole console;
     auto program = std::make_unique<Program>(out, err, console, ".");
-    program->settings.translate_nonascii = state.range(0) == 1;
+    program->translation.build_default_table();
+    program->settings.translate_nonascii = state.range(0) >= 1;
+    program->settings.translate_umlaute = state.range(0) == 2;
     for (auto _ : state) {
       for (const auto& line : kLines) program->entry.add(line);
       write_entry(*program);
@@ -58,7 +60,7 @@ void BM_WriteEntry(benchmark::State& state) {
   ::close(fd);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * entry_bytes()));
 }
-BENCHMARK(BM_WriteEntry)->Arg(0)->Arg(1);
+BENCHMARK(BM_WriteEntry)->Arg(0)->Arg(1)->Arg(2);
 
 }  // namespace
 }  // namespace zeb
