@@ -98,32 +98,32 @@ void Channel::append_text_mode(std::string_view bytes) {
   used_ = static_cast<std::size_t>(out - buffer_.get());
 }
 
-void Channel::write_translated(std::string_view text, const TranslationTable& table) {
-  if (text_mode_ && !terminal_ && append_translated_text_mode(text, table)) return;
+void Channel::write_translated(std::string_view lines, const TranslationTable& table) {
+  if (text_mode_ && !terminal_ && append_translated_text_mode(lines, table)) return;
   char piece[256];
-  while (!text.empty()) {
-    const std::size_t n = text.size() < sizeof piece ? text.size() : sizeof piece;
+  while (!lines.empty()) {
+    const std::size_t n = lines.size() < sizeof piece ? lines.size() : sizeof piece;
     for (std::size_t i = 0; i < n; ++i) {
-      const auto b = static_cast<unsigned char>(text[i]);
-      piece[i] = b >= 0x20 && b <= 0x7E ? text[i] : table.translate_char(text[i]);
+      const auto b = static_cast<unsigned char>(lines[i]);
+      piece[i] = (b >= 0x20 && b <= 0x7E) || b == '\n' ? lines[i] : table.translate_char(lines[i]);
     }
     write_result(std::string_view(piece, n));
-    text.remove_prefix(n);
+    lines.remove_prefix(n);
   }
-  write_result("\n");
 }
 
-// Translation and the LF -> CR LF step in one pass over the text; false when the buffer
-// has no room for the worst case (every byte a CR LF).
-bool Channel::append_translated_text_mode(std::string_view text, const TranslationTable& table) {
-  const std::size_t worst = 2 * text.size() + 2 + 16;
+// Translation and the LF -> CR LF step in one pass; false when the buffer has no room for
+// the worst case (every byte a CR LF).
+bool Channel::append_translated_text_mode(std::string_view lines, const TranslationTable& table) {
+  const std::size_t worst = 2 * lines.size() + 16;
   if (kBufferSize - used_ < worst) drain();
   if (kBufferSize - used_ < worst) return false;
-  const char* p = text.data();
-  const char* end = p + text.size();
+  const char* p = lines.data();
+  const char* end = p + lines.size();
   char* out = buffer_.get() + used_;
-  auto put_translated = [&](char c) {
-    const char t = table.translate_char(c);
+  // A byte outside 0x20..0x7E: a line end, or replaced (a replacement may be a line end).
+  auto put_odd = [&](char c) {
+    const char t = c == '\n' ? c : table.translate_char(c);
     if (t == '\n') *out++ = '\r';
     *out++ = t;
   };
@@ -144,17 +144,22 @@ bool Channel::append_translated_text_mode(std::string_view text, const Translati
     const int k = __builtin_ctz(odd);
     out += k;
     p += k;
-    put_translated(*p++);
+    put_odd(*p++);
   }
-  if (p < end && text.size() >= 16) {
-    // The rest in one overlapping step: copied at once when it needs no replacement.
+  if (lines.size() >= 16) {
+    // The rest (fewer than sixteen bytes) from one overlapping step: copied up to each byte
+    // to replace, usually the LF at its end.
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(end - 16));
     const __m128i ok = _mm_and_si128(_mm_cmpgt_epi8(v, below), _mm_cmplt_epi8(v, above));
-    const auto rest = static_cast<unsigned>(end - p);
-    if ((~static_cast<unsigned>(_mm_movemask_epi8(ok)) & 0xFFFFu) >> (16 - rest) == 0) {
-      std::memcpy(out, p, rest);
-      out += rest;
-      p = end;
+    const unsigned last_odd = ~static_cast<unsigned>(_mm_movemask_epi8(ok)) & 0xFFFFu;
+    while (p < end) {
+      const auto rest = static_cast<unsigned>(end - p);
+      const unsigned odd = last_odd >> (16 - rest);
+      const unsigned k = odd == 0 ? rest : static_cast<unsigned>(__builtin_ctz(odd));
+      std::memcpy(out, p, k);
+      out += k;
+      p += k;
+      if (p < end) put_odd(*p++);
     }
   }
 #endif
@@ -163,11 +168,9 @@ bool Channel::append_translated_text_mode(std::string_view text, const Translati
     if (b >= 0x20 && b <= 0x7E) {
       *out++ = *p;
     } else {
-      put_translated(*p);
+      put_odd(*p);
     }
   }
-  *out++ = '\r';
-  *out++ = '\n';
   used_ = static_cast<std::size_t>(out - buffer_.get());
   return true;
 }

@@ -27,9 +27,9 @@ class Channel {
   // The program's own texts: on a terminal its cp437 bytes become UTF-8, BEL still rings.
   void write_text(std::string_view bytes);
   void put(char c) { write_result(std::string_view(&c, 1)); }
-  // Result text made ASCII, then a line end: every byte of text outside 0x20..0x7E is
+  // Result lines made ASCII: every byte outside 0x20..0x7E but the LF that ends a line is
   // replaced by its translation (one byte for one).
-  void write_translated(std::string_view text, const TranslationTable& table);
+  void write_translated(std::string_view lines, const TranslationTable& table);
 
   // Sends what is buffered; false once any write has failed.
   bool flush();
@@ -44,7 +44,7 @@ class Channel {
   void write(std::string_view bytes, bool bell_rings);
   void append_text_mode(std::string_view bytes);
   void append_text_mode_slow(std::string_view bytes);
-  bool append_translated_text_mode(std::string_view text, const TranslationTable& table);
+  bool append_translated_text_mode(std::string_view lines, const TranslationTable& table);
   void append_glyphs(std::string_view bytes, bool bell_rings);
   void append(const char* p, std::size_t n) {
     if (n <= kBufferSize - used_) {

@@ -37,7 +37,8 @@ TEST(Channel, TextModeTurnsEveryLineFeedIntoCrLf) {
   }
 }
 
-// Every byte value at every place of a copied run, with a translation to LF among them.
+// Every byte value at every place of a copied run, with a translation to LF among them; an
+// LF in the text stays a line end.
 TEST(Channel, TranslatedTextReplacesEveryByteOutsidePrintableAscii) {
   TranslationTable table;
   table.build_default_table();
@@ -55,41 +56,42 @@ TEST(Channel, TranslatedTextReplacesEveryByteOutsidePrintableAscii) {
       }
       for (char c : text) {
         auto b = static_cast<unsigned char>(c);
-        expected += b >= 0x20 && b <= 0x7E ? c : t->translate_char(c);
+        expected += (b >= 0x20 && b <= 0x7E) || b == '\n' ? c : t->translate_char(c);
       }
-      expected += '\n';
       std::string written;
       {
         Channel out(&written, text_mode);
         out.write_translated(text, *t);
         out.write_translated("", *t);
       }
-      expected += '\n';
       EXPECT_TRUE(written == (text_mode ? crlf_plain(expected) : expected)) << text_mode;
     }
   }
 }
 
-// Lines of every length up to three vector steps, plain or with one byte to replace at
-// each place: the overlapping last step must neither lose nor repeat a byte.
+// Lines of every length up to three vector steps, with and without their LF, plain or with
+// one byte to replace at each place: the overlapping last step must neither lose nor repeat
+// a byte.
 TEST(Channel, TranslatedLinesOfEveryLength) {
   TranslationTable table;
   table.build_default_table();
   for (std::size_t length = 0; length <= 48; ++length) {
     for (std::size_t odd = 0; odd <= length; ++odd) {
-      std::string text;
-      for (std::size_t i = 0; i < length; ++i) text += static_cast<char>('a' + i % 26);
-      std::string expected = text;
-      if (odd < length) {
-        text[odd] = '\xCD';
-        expected[odd] = '=';
+      for (const char* end : {"", "\n"}) {
+        std::string text;
+        for (std::size_t i = 0; i < length; ++i) text += static_cast<char>('a' + i % 26);
+        std::string expected = text;
+        if (odd < length) {
+          text[odd] = '\xCD';
+          expected[odd] = '=';
+        }
+        std::string written;
+        {
+          Channel out(&written, true);
+          out.write_translated(text + end, table);
+        }
+        EXPECT_EQ(written, expected + (*end != '\0' ? "\r\n" : "")) << length << ' ' << odd;
       }
-      std::string written;
-      {
-        Channel out(&written, true);
-        out.write_translated(text, table);
-      }
-      EXPECT_EQ(written, expected + "\r\n") << length << ' ' << odd;
     }
   }
 }

@@ -13,26 +13,38 @@ namespace {
 
 constexpr std::size_t kOutputColumns = 79;
 
-// A line is written with at most 79 characters and always with its line end.
-void write_entry_line(Program& program, std::string_view line) {
-  if (!line.empty() && line.back() == '\n') {
-    // The usual line fits as it is and goes out in one piece with its LF.
-    if (line.size() <= kOutputColumns + 1) {
-      sink_write(program, line);
-      return;
-    }
-    line.remove_suffix(1);
+// A line goes out as it is when it ends with its LF within the 79 columns.
+bool fits(std::string_view line) {
+  return !line.empty() && line.back() == '\n' && line.size() <= kOutputColumns + 1;
+}
+
+// Lines written as they stand, or made ASCII on the way (one byte for one, so the same
+// lines fit).
+void write_lines(Program& program, std::string_view lines, bool translated) {
+  if (translated) {
+    sink_write_translated(program, lines);
+  } else {
+    sink_write(program, lines);
   }
+}
+
+// A line that does not fit is written cut to 79 characters, with its line end.
+void write_cut_line(Program& program, std::string_view line, bool translated) {
+  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
   if (line.size() > kOutputColumns) line = line.substr(0, kOutputColumns);
-  sink_write(program, line);
+  write_lines(program, line, translated);
   sink_write(program, "\n");
 }
 
-// The same for a line made ASCII on the way (an entry line holds an LF only at its end).
-void write_translated_line(Program& program, std::string_view line) {
-  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
-  if (line.size() > kOutputColumns) line = line.substr(0, kOutputColumns);
-  sink_write_translated(program, line);
+void write_entry_lines(Program& program, const EntryBuffer& entry, bool translated) {
+  for (std::size_t i = 0; i < entry.count(); ++i) {
+    std::string_view line = entry.line(i);
+    if (fits(line)) {
+      write_lines(program, line, translated);
+    } else {
+      write_cut_line(program, line, translated);
+    }
+  }
 }
 
 void write_search_terms(Program& program) {
@@ -165,13 +177,7 @@ void write_entry(Program& program) {
                                              entry.line(i).size(), kWritten));
     }
   }
-  for (std::size_t i = 0; i < entry.count(); ++i) {
-    if (one_for_one) {
-      write_translated_line(program, entry.line(i));
-    } else {
-      write_entry_line(program, entry.line(i));
-    }
-  }
+  write_entry_lines(program, entry, one_for_one);
   entry.clear();
   program.run.results_started = true;
 }

@@ -13,13 +13,13 @@ void sink_write(Program& program, std::string_view bytes) {
   if (program.settings.screenoutput) program.out.write_result(bytes);
 }
 
-void sink_write_translated(Program& program, std::string_view text) {
+void sink_write_translated(Program& program, std::string_view lines) {
   if (!program.settings.output_to_file) {
-    program.out.write_translated(text, program.translation);
+    program.out.write_translated(lines, program.translation);
     return;
   }
-  if (program.file != nullptr) program.file->write_translated(text, program.translation);
-  if (program.settings.screenoutput) program.out.write_translated(text, program.translation);
+  if (program.file != nullptr) program.file->write_translated(lines, program.translation);
+  if (program.settings.screenoutput) program.out.write_translated(lines, program.translation);
 }
 
 void sink_put(Program& program, char c) {

@@ -11,9 +11,9 @@ struct Program;
 // and then to standard output as well when screenoutput is on.
 void sink_write(Program& program, std::string_view bytes);
 void sink_put(Program& program, char c);
-// Writes text made ASCII by the run's translation table, then a line end (see
+// Writes result lines made ASCII by the run's translation table (see
 // Channel::write_translated).
-void sink_write_translated(Program& program, std::string_view text);
+void sink_write_translated(Program& program, std::string_view lines);
 
 // Writes a begin or end text with its '@' pairs replaced; replace(c) handles the pair '@'c.
 template <typename Replace>
