@@ -14,6 +14,84 @@
 
 namespace zeb {
 
+namespace {
+
+// The bytes a copy must treat apart, asked of sixteen bytes at once (bit i for byte i) or of
+// one byte.
+struct LineFeeds {
+#if defined(__x86_64__)
+  unsigned operator()(__m128i v) const {
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
+  }
+#endif
+  bool operator()(char c) const {
+    return c == '\n';
+  }
+};
+
+struct OutsidePrintable {
+#if defined(__x86_64__)
+  unsigned operator()(__m128i v) const {
+    // As signed bytes, 0x80 and above are negative and fall below the blank too.
+    const __m128i ok = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(0x1F)),
+                                     _mm_cmplt_epi8(v, _mm_set1_epi8(0x7F)));
+    return ~static_cast<unsigned>(_mm_movemask_epi8(ok)) & 0xFFFFu;
+  }
+#endif
+  bool operator()(char c) const {
+    const auto b = static_cast<unsigned char>(c);
+    return b < 0x20 || b > 0x7E;
+  }
+};
+
+// Copies [p, end) to out, each byte that marks picks out written by put(byte, out) instead.
+// Sixteen bytes go at a time, stored whole (out needs sixteen bytes of room past the result):
+// put writes over the copies of the bytes after its own. Gives the end of the output.
+template <typename Marks, typename Put>
+char* copy_marked(const char* p, const char* end, char* out, Marks marks, Put put) {
+#if defined(__x86_64__)
+  const bool long_text = end - p >= 16;
+  while (end - p >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const unsigned marked = marks(v);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
+    if (marked == 0) {
+      p += 16;
+      out += 16;
+      continue;
+    }
+    const int k = __builtin_ctz(marked);
+    out += k;
+    p += k;
+    put(*p++, out);
+  }
+  if (long_text && p < end) {
+    // The rest (fewer than sixteen bytes) from one overlapping step: copied up to each marked
+    // byte, usually the LF at its end.
+    const unsigned last = marks(_mm_loadu_si128(reinterpret_cast<const __m128i*>(end - 16)));
+    while (p < end) {
+      const auto rest = static_cast<unsigned>(end - p);
+      const unsigned marked = last >> (16 - rest);
+      const unsigned k = marked == 0 ? rest : static_cast<unsigned>(__builtin_ctz(marked));
+      std::memcpy(out, p, k);
+      out += k;
+      p += k;
+      if (p < end) put(*p++, out);
+    }
+  }
+#endif
+  for (; p < end; ++p) {
+    if (marks(*p)) {
+      put(*p, out);
+    } else {
+      *out++ = *p;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 Channel::Channel(int fd, bool text_mode, bool terminal)
     : fd_(fd), text_mode_(text_mode), terminal_(terminal), buffer_(new char[kBufferSize]) {}
 
@@ -59,42 +137,11 @@ void Channel::append_text_mode(std::string_view bytes) {
     append_text_mode_slow(bytes);
     return;
   }
-  const char* p = bytes.data();
-  const char* end = p + bytes.size();
-  char* out = buffer_.get() + used_;
-#if defined(__x86_64__)
-  // Sixteen bytes at a time, stored whole; after a line feed the output goes on behind the
-  // CR LF it became, over the bytes stored past it.
-  const __m128i lf = _mm_set1_epi8('\n');
-  while (end - p >= 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
-    if (mask == 0) {
-      p += 16;
-      out += 16;
-      continue;
-    }
-    const int k = __builtin_ctz(mask);
-    out += k;
-    *out++ = '\r';
-    *out++ = '\n';
-    p += k + 1;
-  }
-#endif
-  while (p < end) {
-    const auto* lf =
-        static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-    const char* stop = lf == nullptr ? end : lf;
-    std::memcpy(out, p, static_cast<std::size_t>(stop - p));
-    out += stop - p;
-    p = stop;
-    if (lf != nullptr) {
-      *out++ = '\r';
-      *out++ = '\n';
-      ++p;
-    }
-  }
+  char* out = copy_marked(bytes.data(), bytes.data() + bytes.size(), buffer_.get() + used_,
+                          LineFeeds(), [](char, char*& to) {
+                            *to++ = '\r';
+                            *to++ = '\n';
+                          });
   used_ = static_cast<std::size_t>(out - buffer_.get());
 }
 
@@ -118,59 +165,13 @@ bool Channel::append_translated_text_mode(std::string_view lines, const Translat
   const std::size_t worst = 2 * lines.size() + 16;
   if (kBufferSize - used_ < worst) drain();
   if (kBufferSize - used_ < worst) return false;
-  const char* p = lines.data();
-  const char* end = p + lines.size();
-  char* out = buffer_.get() + used_;
   // A byte outside 0x20..0x7E: a line end, or replaced (a replacement may be a line end).
-  auto put_odd = [&](char c) {
-    const char t = c == '\n' ? c : table.translate_char(c);
-    if (t == '\n') *out++ = '\r';
-    *out++ = t;
-  };
-#if defined(__x86_64__)
-  // Sixteen bytes at a time, stored whole; a byte to replace is written over its copy.
-  const __m128i below = _mm_set1_epi8(0x1F), above = _mm_set1_epi8(0x7F);
-  while (end - p >= 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    // As signed bytes, 0x80 and above are negative and fall below the blank too.
-    const __m128i ok = _mm_and_si128(_mm_cmpgt_epi8(v, below), _mm_cmplt_epi8(v, above));
-    const unsigned odd = ~static_cast<unsigned>(_mm_movemask_epi8(ok)) & 0xFFFFu;
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
-    if (odd == 0) {
-      p += 16;
-      out += 16;
-      continue;
-    }
-    const int k = __builtin_ctz(odd);
-    out += k;
-    p += k;
-    put_odd(*p++);
-  }
-  if (lines.size() >= 16) {
-    // The rest (fewer than sixteen bytes) from one overlapping step: copied up to each byte
-    // to replace, usually the LF at its end.
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(end - 16));
-    const __m128i ok = _mm_and_si128(_mm_cmpgt_epi8(v, below), _mm_cmplt_epi8(v, above));
-    const unsigned last_odd = ~static_cast<unsigned>(_mm_movemask_epi8(ok)) & 0xFFFFu;
-    while (p < end) {
-      const auto rest = static_cast<unsigned>(end - p);
-      const unsigned odd = last_odd >> (16 - rest);
-      const unsigned k = odd == 0 ? rest : static_cast<unsigned>(__builtin_ctz(odd));
-      std::memcpy(out, p, k);
-      out += k;
-      p += k;
-      if (p < end) put_odd(*p++);
-    }
-  }
-#endif
-  for (; p < end; ++p) {
-    const auto b = static_cast<unsigned char>(*p);
-    if (b >= 0x20 && b <= 0x7E) {
-      *out++ = *p;
-    } else {
-      put_odd(*p);
-    }
-  }
+  char* out = copy_marked(lines.data(), lines.data() + lines.size(), buffer_.get() + used_,
+                          OutsidePrintable(), [&table](char c, char*& to) {
+                            const char t = c == '\n' ? c : table.translate_char(c);
+                            if (t == '\n') *to++ = '\r';
+                            *to++ = t;
+                          });
   used_ = static_cast<std::size_t>(out - buffer_.get());
   return true;
 }
