@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "output/cp437.h"
+#include "search/printable.h"
 #include "search/translation.h"
 
 #if defined(__x86_64__)
@@ -32,15 +33,11 @@ struct LineFeeds {
 struct OutsidePrintable {
 #if defined(__x86_64__)
   unsigned operator()(__m128i v) const {
-    // As signed bytes, 0x80 and above are negative and fall below the blank too.
-    const __m128i ok = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(0x1F)),
-                                     _mm_cmplt_epi8(v, _mm_set1_epi8(0x7F)));
-    return ~static_cast<unsigned>(_mm_movemask_epi8(ok)) & 0xFFFFu;
+    return outside_printable_mask(v);
   }
 #endif
   bool operator()(char c) const {
-    const auto b = static_cast<unsigned char>(c);
-    return b < 0x20 || b > 0x7E;
+    return outside_printable(c);
   }
 };
 
@@ -151,8 +148,8 @@ void Channel::write_translated(std::string_view lines, const TranslationTable& t
   while (!lines.empty()) {
     const std::size_t n = lines.size() < sizeof piece ? lines.size() : sizeof piece;
     for (std::size_t i = 0; i < n; ++i) {
-      const auto b = static_cast<unsigned char>(lines[i]);
-      piece[i] = (b >= 0x20 && b <= 0x7E) || b == '\n' ? lines[i] : table.translate_char(lines[i]);
+      const char c = lines[i];
+      piece[i] = outside_printable(c) && c != '\n' ? table.translate_char(c) : c;
     }
     write_result(std::string_view(piece, n));
     lines.remove_prefix(n);

@@ -168,9 +168,8 @@ void write_entry(Program& program) {
   const bool one_for_one = s.translate_nonascii && !s.translate_umlaute;
   if (s.translate_nonascii && !one_for_one) {
     // Only what is written is translated: the columns a line is cut to, and its LF.
-    constexpr std::size_t kWritten = kOutputColumns + 1 < EntryBuffer::kLineCapacity
-                                         ? kOutputColumns + 1
-                                         : EntryBuffer::kLineCapacity;
+    constexpr std::size_t kWritten = kOutputColumns + 1;
+    static_assert(kWritten <= EntryBuffer::kLineCapacity);
     for (std::size_t i = 0; i < entry.count(); ++i) {
       char* line = entry.slot(i);
       entry.set_size(i, translate_entry_line(program.translation, s.translate_umlaute, line,

@@ -6,9 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
+#include "search/printable.h"
 
 namespace zeb {
 
@@ -134,10 +132,6 @@ std::size_t translate_area_name(const TranslationTable& table, bool umlaute, std
 
 namespace {
 
-bool printable(unsigned char b) {
-  return b >= 0x20 && b <= 0x7E;
-}
-
 bool is_umlaut(char byte) {
   for (const Umlaut& u : kUmlauts)
     if (static_cast<char>(u.byte) == byte) return true;
@@ -147,26 +141,21 @@ bool is_umlaut(char byte) {
 // The offset of the first byte in p[0..size) outside 0x20..0x7E, or size.
 std::size_t printable_run(const char* p, std::size_t size) {
   std::size_t i = 0;
-#ifdef __SSE2__
-  const __m128i below = _mm_set1_epi8(0x1F);
-  const __m128i above = _mm_set1_epi8(0x7F);
+#if defined(__SSE2__)
   for (; i + 16 <= size; i += 16) {
-    // As signed bytes, 0x80 and above are negative and fall below the blank too.
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    const __m128i ok = _mm_and_si128(_mm_cmpgt_epi8(v, below), _mm_cmplt_epi8(v, above));
-    const unsigned bad = ~static_cast<unsigned>(_mm_movemask_epi8(ok)) & 0xFFFFu;
-    if (bad != 0) return i + static_cast<std::size_t>(__builtin_ctz(bad));
+    const unsigned odd =
+        outside_printable_mask(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)));
+    if (odd != 0) return i + static_cast<std::size_t>(__builtin_ctz(odd));
   }
   if (i < size && size >= 16) {
     // The last sixteen bytes in one overlapping step; those checked already are skipped.
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + size - 16));
-    const __m128i ok = _mm_and_si128(_mm_cmpgt_epi8(v, below), _mm_cmplt_epi8(v, above));
-    const unsigned bad =
-        (~static_cast<unsigned>(_mm_movemask_epi8(ok)) & 0xFFFFu) >> (16 - (size - i));
-    return bad != 0 ? i + static_cast<std::size_t>(__builtin_ctz(bad)) : size;
+    const unsigned odd =
+        outside_printable_mask(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + size - 16))) >>
+        (16 - (size - i));
+    return odd != 0 ? i + static_cast<std::size_t>(__builtin_ctz(odd)) : size;
   }
 #endif
-  while (i < size && printable(static_cast<unsigned char>(p[i]))) ++i;
+  while (i < size && !outside_printable(p[i])) ++i;
   return i;
 }
 
@@ -201,7 +190,7 @@ std::size_t translate_entry_line(const TranslationTable& table, bool umlaute, ch
     const char c = line[i];
     if (c == '\n') break;
     char pair[2];
-    if (printable(static_cast<unsigned char>(c))) {
+    if (!outside_printable(c)) {
       out[n++] = c;
     } else if (umlaute && expand_umlaut(c, i + 1 < size ? line[i + 1] : '\n', pair)) {
       out[n++] = pair[0];
