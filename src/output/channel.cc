@@ -87,6 +87,38 @@ char* copy_marked(const char* p, const char* end, char* out, Marks marks, Put pu
   return out;
 }
 
+// Copies text to out with every byte outside printable ASCII but LF replaced by its
+// translation. False where a replacement is an LF (it would need a CR before it).
+bool copy_translated_in_place(const char* text, std::size_t size, char* out,
+                              const TranslationTable& table) {
+  auto replace = [&](std::size_t at) {
+    out[at] = table.translate_char(text[at]);
+    return out[at] != '\n';
+  };
+  std::size_t at = 0;
+#if defined(__x86_64__)
+  // Sixteen bytes at a time, the last ones in one overlapping step; the marks are taken from
+  // the text, so a byte replaced twice is replaced the same.
+  auto step = [&](std::size_t from) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + from));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + from), v);
+    for (unsigned odd = OutsidePrintable()(v) & ~LineFeeds()(v); odd != 0; odd &= odd - 1)
+      if (!replace(from + static_cast<unsigned>(__builtin_ctz(odd)))) return false;
+    return true;
+  };
+  if (size >= 16) {
+    for (; size - at >= 16; at += 16)
+      if (!step(at)) return false;
+    return at == size || step(size - 16);
+  }
+#endif
+  for (; at < size; ++at) {
+    out[at] = text[at];
+    if (outside_printable(text[at]) && text[at] != '\n' && !replace(at)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 Channel::Channel(int fd, bool text_mode, bool terminal)
@@ -170,6 +202,25 @@ bool Channel::append_translated_text_mode(std::string_view lines, const Translat
                             *to++ = t;
                           });
   used_ = static_cast<std::size_t>(out - buffer_.get());
+  return true;
+}
+
+bool Channel::write_crlf_stretch(std::string_view stretch, const std::uint16_t* line_ends,
+                                 std::size_t count, const TranslationTable* table) {
+  if (!text_mode_ || terminal_) return false;
+  const std::size_t size = stretch.size() + 1;
+  if (kBufferSize - used_ < size) drain();
+  if (kBufferSize - used_ < size) return false;
+  // Nothing counts as written until used_ moves on.
+  char* out = buffer_.get() + used_;
+  if (table == nullptr) {
+    std::memcpy(out, stretch.data(), stretch.size());
+  } else if (!copy_translated_in_place(stretch.data(), stretch.size(), out, *table)) {
+    return false;
+  }
+  for (std::size_t i = 0; i < count; ++i) out[line_ends[i]] = '\r';
+  out[stretch.size()] = '\n';
+  used_ += size;
   return true;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -30,6 +31,13 @@ class Channel {
   // Result lines made ASCII: every byte outside 0x20..0x7E but the LF that ends a line is
   // replaced by its translation (one byte for one).
   void write_translated(std::string_view lines, const TranslationTable& table);
+  // Lines that stand in the list as one stretch of bytes, each ended there by CR LF with the
+  // CR read as the line's LF; line_ends holds the offset of each line's LF. They go out as the
+  // list has them (the last one's CR LF made whole) in one copy, made ASCII on the way as by
+  // write_translated when table is given. False, with nothing written, where the output
+  // differs from that: in binary mode, on a terminal, or where a replacement is an LF.
+  bool write_crlf_stretch(std::string_view stretch, const std::uint16_t* line_ends,
+                          std::size_t count, const TranslationTable* table);
 
   // Sends what is buffered; false once any write has failed.
   bool flush();

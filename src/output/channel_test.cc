@@ -4,6 +4,7 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include "search/translation.h"
 
@@ -93,6 +94,61 @@ TEST(Channel, TranslatedLinesOfEveryLength) {
         EXPECT_EQ(written, expected + (*end != '\0' ? "\r\n" : "")) << length << ' ' << odd;
       }
     }
+  }
+}
+
+// Lines that stood in a list with CR LF, the CRs read as LF, go out in one copy exactly as
+// line by line: plain or translated, of lengths around the vector steps, with bytes to
+// replace at random places. Binary mode and a translation to LF are left to the line path.
+TEST(Channel, CrLfStretchGoesOutAsLineByLine) {
+  TranslationTable table;
+  table.build_default_table();
+  std::string file = "\xC4=\n";
+  std::FILE* f = ::fmemopen(file.data(), file.size(), "rb");
+  ASSERT_NE(f, nullptr);
+  TranslationTable to_lf;
+  to_lf.load_translation(f);
+  std::fclose(f);
+  std::mt19937 rng(5);
+  for (int round = 0; round < 300; ++round) {
+    std::string stretch;
+    std::vector<std::uint16_t> line_ends;
+    std::vector<std::string> lines;
+    const std::size_t count = 1 + rng() % 4;
+    for (std::size_t i = 0; i < count; ++i) {
+      std::string line(rng() % 40, 'x');
+      for (auto& c : line) c = rng() % 6 == 0 ? static_cast<char>(0x80 + rng() % 128) : 'a';
+      line += '\n';
+      lines.push_back(line);
+      stretch += line;
+      line_ends.push_back(static_cast<std::uint16_t>(stretch.size() - 1));
+      if (i + 1 < count) stretch += '\n';
+    }
+    for (const TranslationTable* t :
+         std::vector<const TranslationTable*>{nullptr, &table, &to_lf}) {
+      std::string by_line, in_one;
+      {
+        Channel out(&by_line, true);
+        for (const auto& line : lines) {
+          if (t == nullptr) {
+            out.write_result(line);
+          } else {
+            out.write_translated(line, *t);
+          }
+        }
+      }
+      bool one_copy = false;
+      {
+        Channel out(&in_one, true);
+        one_copy = out.write_crlf_stretch(stretch, line_ends.data(), count, t);
+      }
+      const bool to_line_feed = t == &to_lf && stretch.find('\xC4') != std::string::npos;
+      EXPECT_EQ(one_copy, !to_line_feed) << round;
+      EXPECT_EQ(in_one, one_copy ? by_line : "") << round;
+    }
+    std::string binary;
+    Channel out(&binary, false);
+    EXPECT_FALSE(out.write_crlf_stretch(stretch, line_ends.data(), count, nullptr));
   }
 }
 

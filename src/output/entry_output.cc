@@ -1,8 +1,11 @@
 #include "output/entry_output.h"
 
+#include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "driver/program.h"
+#include "output/channel.h"
 #include "output/result_sink.h"
 #include "search/areas.h"
 #include "search/translation.h"
@@ -20,31 +23,59 @@ bool fits(std::string_view line) {
 
 // Lines written as they stand, or made ASCII on the way (one byte for one, so the same
 // lines fit).
-void write_lines(Program& program, std::string_view lines, bool translated) {
-  if (translated) {
-    sink_write_translated(program, lines);
+void write_lines(Channel& out, std::string_view lines, const TranslationTable* table) {
+  if (table != nullptr) {
+    out.write_translated(lines, *table);
   } else {
-    sink_write(program, lines);
+    out.write_result(lines);
   }
 }
 
 // A line that does not fit is written cut to 79 characters, with its line end.
-void write_cut_line(Program& program, std::string_view line, bool translated) {
+void write_cut_line(Channel& out, std::string_view line, const TranslationTable* table) {
   if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
   if (line.size() > kOutputColumns) line = line.substr(0, kOutputColumns);
-  write_lines(program, line, translated);
-  sink_write(program, "\n");
+  write_lines(out, line, table);
+  out.put('\n');
 }
 
-void write_entry_lines(Program& program, const EntryBuffer& entry, bool translated) {
+void write_entry_lines(Channel& out, const EntryBuffer& entry, const TranslationTable* table) {
   for (std::size_t i = 0; i < entry.count(); ++i) {
     std::string_view line = entry.line(i);
     if (fits(line)) {
-      write_lines(program, line, translated);
+      write_lines(out, line, table);
     } else {
-      write_cut_line(program, line, translated);
+      write_cut_line(out, line, table);
     }
   }
+}
+
+// The entry's lines as one stretch of list bytes: each line fits, and each but the last
+// ended in the list with CR LF (the CR read as its LF) right before the next line. Most
+// entries of a list stand so; they go out in one copy.
+struct Stretch {
+  std::string_view bytes;
+  std::array<std::uint16_t, EntryBuffer::kMaxLines> line_ends{};
+};
+
+bool find_stretch(const EntryBuffer& entry, Stretch& stretch) {
+  const std::size_t n = entry.count();
+  if (n == 0) return false;
+  const char* begin = entry.line(0).data();
+  const char* end = begin;
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::string_view line = entry.line(i);
+    if (!fits(line)) return false;
+    end = line.data() + line.size();
+    stretch.line_ends[i] = static_cast<std::uint16_t>(end - 1 - begin);
+    // The LF that followed the CR, unless the entry ends here.
+    if (i + 1 < n) {
+      if (entry.line(i + 1).data() != end + 1 || *end != '\n') return false;
+      ++end;
+    }
+  }
+  stretch.bytes = std::string_view(begin, static_cast<std::size_t>(end - begin));
+  return true;
 }
 
 void write_search_terms(Program& program) {
@@ -176,7 +207,17 @@ void write_entry(Program& program) {
                                              entry.line(i).size(), kWritten));
     }
   }
-  write_entry_lines(program, entry, one_for_one);
+  const TranslationTable* table = one_for_one ? &program.translation : nullptr;
+  Stretch stretch;
+  const bool in_one = find_stretch(entry, stretch);
+  Channel* channels[2];
+  const std::size_t n = sink_channels(program, channels);
+  for (std::size_t c = 0; c < n; ++c) {
+    if (in_one && channels[c]->write_crlf_stretch(stretch.bytes, stretch.line_ends.data(),
+                                                  entry.count(), table))
+      continue;
+    write_entry_lines(*channels[c], entry, table);
+  }
   entry.clear();
   program.run.results_started = true;
 }

@@ -4,22 +4,21 @@
 
 namespace zeb {
 
-void sink_write(Program& program, std::string_view bytes) {
+std::size_t sink_channels(Program& program, Channel* (&channels)[2]) {
   if (!program.settings.output_to_file) {
-    program.out.write_result(bytes);
-    return;
+    channels[0] = &program.out;
+    return 1;
   }
-  if (program.file != nullptr) program.file->write_result(bytes);
-  if (program.settings.screenoutput) program.out.write_result(bytes);
+  std::size_t n = 0;
+  if (program.file != nullptr) channels[n++] = program.file;
+  if (program.settings.screenoutput) channels[n++] = &program.out;
+  return n;
 }
 
-void sink_write_translated(Program& program, std::string_view lines) {
-  if (!program.settings.output_to_file) {
-    program.out.write_translated(lines, program.translation);
-    return;
-  }
-  if (program.file != nullptr) program.file->write_translated(lines, program.translation);
-  if (program.settings.screenoutput) program.out.write_translated(lines, program.translation);
+void sink_write(Program& program, std::string_view bytes) {
+  Channel* channels[2];
+  const std::size_t n = sink_channels(program, channels);
+  for (std::size_t i = 0; i < n; ++i) channels[i]->write_result(bytes);
 }
 
 void sink_put(Program& program, char c) {
