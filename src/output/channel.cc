@@ -10,7 +10,7 @@
 #include "search/translation.h"
 
 #if defined(__x86_64__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace zeb {
@@ -87,36 +87,75 @@ char* copy_marked(const char* p, const char* end, char* out, Marks marks, Put pu
   return out;
 }
 
-// Copies text to out with every byte outside printable ASCII but LF replaced by its
-// translation. False where a replacement is an LF (it would need a CR before it).
-bool copy_translated_in_place(const char* text, std::size_t size, char* out,
-                              const TranslationTable& table) {
-  auto replace = [&](std::size_t at) {
-    out[at] = table.translate_char(text[at]);
-    return out[at] != '\n';
-  };
-  std::size_t at = 0;
-#if defined(__x86_64__)
-  // Sixteen bytes at a time, the last ones in one overlapping step; the marks are taken from
-  // the text, so a byte replaced twice is replaced the same.
-  auto step = [&](std::size_t from) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + from));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + from), v);
-    for (unsigned odd = OutsidePrintable()(v) & ~LineFeeds()(v); odd != 0; odd &= odd - 1)
-      if (!replace(from + static_cast<unsigned>(__builtin_ctz(odd)))) return false;
-    return true;
-  };
-  if (size >= 16) {
-    for (; size - at >= 16; at += 16)
-      if (!step(at)) return false;
-    return at == size || step(size - 16);
-  }
-#endif
-  for (; at < size; ++at) {
-    out[at] = text[at];
-    if (outside_printable(text[at]) && text[at] != '\n' && !replace(at)) return false;
+// Replaces in out the bytes of text that odd marks (bit i for byte i) by their translation.
+// False where a replacement is an LF (it would need a CR before it).
+bool replace_marked(unsigned odd, const char* text, char* out, const TranslationTable& table) {
+  for (; odd != 0; odd &= odd - 1) {
+    const auto i = static_cast<unsigned>(__builtin_ctz(odd));
+    out[i] = table.translate_char(text[i]);
+    if (out[i] == '\n') return false;
   }
   return true;
+}
+
+// Copies text to out with every byte outside printable ASCII but LF replaced by its
+// translation; false as replace_marked. The vector versions go sixteen or thirty-two bytes at
+// a time, the last ones in one overlapping step: the marks are taken from the text, so a
+// byte replaced twice is replaced the same.
+bool copy_translated_scalar(const char* text, std::size_t size, char* out,
+                            const TranslationTable& table) {
+  for (std::size_t at = 0; at < size; ++at) {
+    out[at] = text[at];
+    if (outside_printable(text[at]) && text[at] != '\n' &&
+        !replace_marked(1, text + at, out + at, table))
+      return false;
+  }
+  return true;
+}
+
+#if defined(__x86_64__)
+bool copy_translated_sse2(const char* text, std::size_t size, char* out,
+                          const TranslationTable& table) {
+  if (size < 16) return copy_translated_scalar(text, size, out, table);
+  for (std::size_t at = 0;; at += 16) {
+    if (size - at < 16) at = size - 16;
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), v);
+    if (!replace_marked(OutsidePrintable()(v) & ~LineFeeds()(v), text + at, out + at, table))
+      return false;
+    if (at == size - 16) return true;
+  }
+}
+
+__attribute__((target("avx2"))) bool copy_translated_avx2(const char* text, std::size_t size,
+                                                          char* out,
+                                                          const TranslationTable& table) {
+  if (size < 32) return copy_translated_sse2(text, size, out, table);
+  const __m256i blank = _mm256_set1_epi8(0x1F), tilde = _mm256_set1_epi8(0x7F);
+  const __m256i line_feed = _mm256_set1_epi8('\n');
+  for (std::size_t at = 0;; at += 32) {
+    if (size - at < 32) at = size - 32;
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + at));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + at), v);
+    // Kept: 0x20..0x7E (as signed bytes, 0x80 and above fall below the blank) and LF.
+    const __m256i keep =
+        _mm256_or_si256(_mm256_and_si256(_mm256_cmpgt_epi8(v, blank), _mm256_cmpgt_epi8(tilde, v)),
+                        _mm256_cmpeq_epi8(v, line_feed));
+    const auto odd = ~static_cast<unsigned>(_mm256_movemask_epi8(keep));
+    if (!replace_marked(odd, text + at, out + at, table)) return false;
+    if (at == size - 32) return true;
+  }
+}
+#endif
+
+bool copy_translated(const char* text, std::size_t size, char* out, const TranslationTable& table) {
+#if defined(__x86_64__)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  return avx2 ? copy_translated_avx2(text, size, out, table)
+              : copy_translated_sse2(text, size, out, table);
+#else
+  return copy_translated_scalar(text, size, out, table);
+#endif
 }
 
 }  // namespace
@@ -215,7 +254,7 @@ bool Channel::write_crlf_stretch(std::string_view stretch, const std::uint16_t* 
   char* out = buffer_.get() + used_;
   if (table == nullptr) {
     std::memcpy(out, stretch.data(), stretch.size());
-  } else if (!copy_translated_in_place(stretch.data(), stretch.size(), out, *table)) {
+  } else if (!copy_translated(stretch.data(), stretch.size(), out, *table)) {
     return false;
   }
   for (std::size_t i = 0; i < count; ++i) out[line_ends[i]] = '\r';
