@@ -108,7 +108,8 @@ void BM_MatchEntry(benchmark::State& state) {
 }
 BENCHMARK(BM_MatchEntry);
 
-// The whole search of a 4 MB block in memory; arg 0: a rare term, 1: two common ones.
+// The whole search of a 4 MB block in memory; arg 0: a rare term, 1: two common ones, 2: two
+// terms found in most entries, made ASCII on the way out.
 void BM_ScanBlock(benchmark::State& state) {
   const std::string list = bench::sample_list(4 << 20);
   std::string block;
@@ -118,9 +119,14 @@ void BM_ScanBlock(benchmark::State& state) {
     NullRun run;
     if (state.range(0) == 0) {
       run.program->settings.such.add("crosspgl");
-    } else {
+    } else if (state.range(0) == 1) {
       run.program->settings.such.add("zyxel");
       run.program->settings.such.add("windows");
+    } else {
+      run.program->settings.such.add("dos");
+      run.program->settings.such.add("windows");
+      run.program->settings.translate_nonascii = true;
+      run.program->translation.build_default_table();
     }
     const EntryMatcher matcher(run.program->settings);
     ListScanner scanner(run.program->settings, matcher);
@@ -130,7 +136,7 @@ void BM_ScanBlock(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * list.size()));
 }
-BENCHMARK(BM_ScanBlock)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanBlock)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zeb

@@ -89,9 +89,9 @@ char* copy_marked(const char* p, const char* end, char* out, Marks marks, Put pu
 
 // Replaces in out the bytes of text that odd marks (bit i for byte i) by their translation.
 // False where a replacement is an LF (it would need a CR before it).
-bool replace_marked(unsigned odd, const char* text, char* out, const TranslationTable& table) {
+bool replace_marked(std::uint64_t odd, const char* text, char* out, const TranslationTable& table) {
   for (; odd != 0; odd &= odd - 1) {
-    const auto i = static_cast<unsigned>(__builtin_ctz(odd));
+    const auto i = static_cast<unsigned>(__builtin_ctzll(odd));
     out[i] = table.translate_char(text[i]);
     if (out[i] == '\n') return false;
   }
@@ -141,18 +141,39 @@ __attribute__((target("avx2"))) bool copy_translated_avx2(const char* text, std:
     const __m256i keep =
         _mm256_or_si256(_mm256_and_si256(_mm256_cmpgt_epi8(v, blank), _mm256_cmpgt_epi8(tilde, v)),
                         _mm256_cmpeq_epi8(v, line_feed));
-    const auto odd = ~static_cast<unsigned>(_mm256_movemask_epi8(keep));
+    const std::uint64_t odd = ~static_cast<std::uint32_t>(_mm256_movemask_epi8(keep));
     if (!replace_marked(odd, text + at, out + at, table)) return false;
     if (at == size - 32) return true;
+  }
+}
+
+__attribute__((target("avx512bw"))) bool copy_translated_avx512(const char* text, std::size_t size,
+                                                                char* out,
+                                                                const TranslationTable& table) {
+  if (size < 64) return copy_translated_avx2(text, size, out, table);
+  const __m512i blank = _mm512_set1_epi8(0x1F), tilde = _mm512_set1_epi8(0x7F);
+  const __m512i line_feed = _mm512_set1_epi8('\n');
+  for (std::size_t at = 0;; at += 64) {
+    if (size - at < 64) at = size - 64;
+    const __m512i v = _mm512_loadu_si512(text + at);
+    _mm512_storeu_si512(out + at, v);
+    const std::uint64_t keep =
+        _mm512_mask_cmpgt_epi8_mask(_mm512_cmpgt_epi8_mask(v, blank), tilde, v) |
+        _mm512_cmpeq_epi8_mask(v, line_feed);
+    if (!replace_marked(~keep, text + at, out + at, table)) return false;
+    if (at == size - 64) return true;
   }
 }
 #endif
 
 bool copy_translated(const char* text, std::size_t size, char* out, const TranslationTable& table) {
 #if defined(__x86_64__)
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  return avx2 ? copy_translated_avx2(text, size, out, table)
-              : copy_translated_sse2(text, size, out, table);
+  static const int width = __builtin_cpu_supports("avx512bw") ? 64
+                           : __builtin_cpu_supports("avx2")   ? 32
+                                                              : 16;
+  if (width == 64) return copy_translated_avx512(text, size, out, table);
+  if (width == 32) return copy_translated_avx2(text, size, out, table);
+  return copy_translated_sse2(text, size, out, table);
 #else
   return copy_translated_scalar(text, size, out, table);
 #endif

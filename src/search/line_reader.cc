@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #if defined(__x86_64__)
@@ -43,11 +44,33 @@ __attribute__((target("avx2"))) const char* find_break_avx2(const char* p, const
 }
 #endif
 
+#if defined(__x86_64__)
+// Sixty-four bytes at a time; the rest in one load that leaves out the bytes past end (they
+// are not read, so end may be the end of the memory).
+__attribute__((target("avx512bw"))) const char* find_break_avx512(const char* p, const char* end) {
+  const __m512i lf = _mm512_set1_epi8('\n'), cr = _mm512_set1_epi8('\r');
+  for (; end - p >= 64; p += 64) {
+    const __m512i v = _mm512_loadu_si512(p);
+    const std::uint64_t mask = _mm512_cmpeq_epi8_mask(v, lf) | _mm512_cmpeq_epi8_mask(v, cr);
+    if (mask != 0) return p + __builtin_ctzll(mask);
+  }
+  if (p == end) return end;
+  const __mmask64 inside = (std::uint64_t{1} << (end - p)) - 1;
+  const __m512i v = _mm512_maskz_loadu_epi8(inside, p);
+  const std::uint64_t mask =
+      _mm512_mask_cmpeq_epi8_mask(inside, v, lf) | _mm512_mask_cmpeq_epi8_mask(inside, v, cr);
+  return mask != 0 ? p + __builtin_ctzll(mask) : end;
+}
+#endif
+
 // The first LF or CR in [p, end), or end.
 const char* find_break(const char* p, const char* end) {
 #if defined(__x86_64__)
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2) return find_break_avx2(p, end);
+  static const int width = __builtin_cpu_supports("avx512bw") ? 64
+                           : __builtin_cpu_supports("avx2")   ? 32
+                                                              : 16;
+  if (width == 64) return find_break_avx512(p, end);
+  if (width == 32) return find_break_avx2(p, end);
 #endif
   return find_break_sse2(p, end);
 }

@@ -43,6 +43,31 @@ TEST(CutPiece, LineEndsPiecesAndTheCrRule) {
   }
 }
 
+// Lines of every length up to past the piece limit, ended by LF, by CR LF or not yet ended:
+// every vector width and the short last step find the same line end.
+TEST(CutPiece, EveryLineLength) {
+  for (std::size_t length = 1; length <= 210; ++length) {
+    for (const char* end : {"\n", "\r\n", ""}) {
+      // Nothing readable past the text: the last step must not look beyond it.
+      const std::string text = std::string(length, 'x') + end;
+      std::vector<char> exact(text.begin(), text.end());
+      Piece piece;
+      const bool whole = cut_piece(exact.data(), exact.data() + exact.size(), false, piece);
+      const std::size_t ended = length + std::string_view(end).size();
+      if (length >= kMaxLine) {
+        ASSERT_TRUE(whole) << length;
+        EXPECT_EQ(piece.raw_size, kMaxLine) << length;
+      } else if (*end == '\0') {
+        EXPECT_FALSE(whole) << length;
+      } else {
+        ASSERT_TRUE(whole) << length << end;
+        EXPECT_EQ(piece.raw_size, ended < kMaxLine ? ended : kMaxLine) << length;
+        EXPECT_EQ(piece.size, length + 1) << length;
+      }
+    }
+  }
+}
+
 // Every line start of text, found by cutting forward from its beginning.
 std::vector<const char*> forward_starts(std::string& text) {
   std::vector<const char*> starts;

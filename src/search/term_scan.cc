@@ -1,5 +1,7 @@
 #include "search/term_scan.h"
 
+#include <cstdint>
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -55,7 +57,11 @@ TermScan::TermScan(std::string_view term, bool fold) : fold_(fold) {
   probe1_ = rarest(own, size_);
   probe2_ = rarest(own, probe1_);
 #if defined(__x86_64__)
-  avx2_ = __builtin_cpu_supports("avx2");
+  if (__builtin_cpu_supports("avx512bw")) {
+    width_ = Width::k64;
+  } else if (__builtin_cpu_supports("avx2")) {
+    width_ = Width::k32;
+  }
 #endif
 }
 
@@ -74,7 +80,14 @@ const char* TermScan::find(const char* begin, const char* end) const {
   if (end - begin < static_cast<std::ptrdiff_t>(size_)) return nullptr;
   if (size_ == 0) return begin;
 #if defined(__x86_64__)
-  return avx2_ ? find_avx2(begin, end) : find_sse2(begin, end);
+  switch (width_) {
+    case Width::k64:
+      return find_avx512(begin, end);
+    case Width::k32:
+      return find_avx2(begin, end);
+    default:
+      return find_sse2(begin, end);
+  }
 #else
   return find_scalar(begin, end);
 #endif
@@ -89,7 +102,7 @@ const char* TermScan::find_scalar(const char* begin, const char* end) const {
 
 #if defined(__x86_64__)
 
-// Both versions compare the two probe bytes of 16 or 32 starting places at once; a letter
+// The versions compare the two probe bytes of 16, 32 or 64 starting places at once; a letter
 // probe of a folded term accepts both cases by setting bit 0x20 before the compare.
 const char* TermScan::find_sse2(const char* begin, const char* end) const {
   const char* last = end - size_;  // the last place the term can start
@@ -141,8 +154,35 @@ __attribute__((target("avx2"))) const char* TermScan::find_avx2(const char* begi
   }
 }
 
+__attribute__((target("avx512bw"))) const char* TermScan::find_avx512(const char* begin,
+                                                                      const char* end) const {
+  const char* last = end - size_;
+  if (last - begin < 63) return find_avx2(begin, end);
+  const char c1 = bytes_[probe1_], c2 = bytes_[probe2_];
+  const __m512i want1 = _mm512_set1_epi8(c1), want2 = _mm512_set1_epi8(c2);
+  const __m512i case1 = _mm512_set1_epi8(fold_ && is_lower_letter(c1) ? 0x20 : 0);
+  const __m512i case2 = _mm512_set1_epi8(fold_ && is_lower_letter(c2) ? 0x20 : 0);
+  const char* p = begin;
+  while (true) {
+    if (last - p < 63) {
+      if (p > last) return nullptr;
+      p = last - 63;  // the last places again in one overlapping step; earlier ones held no hit
+    }
+    const __m512i a = _mm512_or_si512(_mm512_loadu_si512(p + probe1_), case1);
+    const __m512i b = _mm512_or_si512(_mm512_loadu_si512(p + probe2_), case2);
+    std::uint64_t mask = _mm512_mask_cmpeq_epi8_mask(_mm512_cmpeq_epi8_mask(a, want1), b, want2);
+    for (; mask != 0; mask &= mask - 1)
+      if (matches_at(p + __builtin_ctzll(mask))) return p + __builtin_ctzll(mask);
+    if (p == last - 63) return nullptr;
+    p += 64;
+  }
+}
+
 #else
 
+const char* TermScan::find_avx512(const char* begin, const char* end) const {
+  return find_scalar(begin, end);
+}
 const char* TermScan::find_sse2(const char* begin, const char* end) const {
   return find_scalar(begin, end);
 }

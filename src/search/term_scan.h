@@ -42,13 +42,15 @@ class TermScan {
   const char* find_scalar(const char* begin, const char* end) const;
   const char* find_sse2(const char* begin, const char* end) const;
   const char* find_avx2(const char* begin, const char* end) const;
+  const char* find_avx512(const char* begin, const char* end) const;
 
   std::array<char, kMaxSize> bytes_{};  // folded when fold_ is set
   std::size_t size_ = 0;
   bool fold_ = false;
   std::size_t probe1_ = 0;  // offsets of the two bytes compared first
   std::size_t probe2_ = 0;
-  bool avx2_ = false;
+  // The widest compare this machine has: 16, 32 or 64 places at once.
+  enum class Width { k16, k32, k64 } width_ = Width::k16;
 };
 
 }  // namespace zeb
