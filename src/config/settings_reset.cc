@@ -23,7 +23,9 @@ void reset_settings(Program& program) {
   for (auto& list : s.fileliste) list.clear();
   s.space = '_';
   // One blank after the dashes, where the start default has 23.
-  s.areanameline1.assign(std::string(79, '-') + ' ');
+  std::string dashes(80, '-');
+  dashes.back() = ' ';
+  s.areanameline1.assign(dashes);
   s.areanameline2 = s.areanameline1;
   s.neufiles = s.allareanameoutput = s.areaexclude_all = s.showareanames = false;
   program.areas.area_pending = false;
