@@ -166,11 +166,44 @@ __attribute__((target("avx512bw"))) bool copy_translated_avx512(const char* text
 }
 #endif
 
+#if defined(__x86_64__)
+// As copy_translated_avx512, the replacements taken from the table sixty-four at a time
+// without a branch per byte.
+__attribute__((target("avx512bw,avx512vbmi"))) bool copy_translated_vbmi(
+    const char* text, std::size_t size, char* out, const TranslationTable& table) {
+  if (size < 64) return copy_translated_avx2(text, size, out, table);
+  const char* replacement = table.replacements().data();
+  const __m512i low0 = _mm512_loadu_si512(replacement), low1 = _mm512_loadu_si512(replacement + 64);
+  const __m512i high0 = _mm512_loadu_si512(replacement + 128);
+  const __m512i high1 = _mm512_loadu_si512(replacement + 192);
+  const __m512i blank = _mm512_set1_epi8(0x1F), tilde = _mm512_set1_epi8(0x7F);
+  const __m512i line_feed = _mm512_set1_epi8('\n');
+  for (std::size_t at = 0;; at += 64) {
+    if (size - at < 64) at = size - 64;
+    const __m512i v = _mm512_loadu_si512(text + at);
+    const std::uint64_t keep =
+        _mm512_mask_cmpgt_epi8_mask(_mm512_cmpgt_epi8_mask(v, blank), tilde, v) |
+        _mm512_cmpeq_epi8_mask(v, line_feed);
+    // The low seven bits pick the replacement among 128; the top bit picks the half.
+    const __m512i replaced =
+        _mm512_mask_blend_epi8(_mm512_movepi8_mask(v), _mm512_permutex2var_epi8(low0, v, low1),
+                               _mm512_permutex2var_epi8(high0, v, high1));
+    const __m512i result = _mm512_mask_blend_epi8(~keep, v, replaced);
+    if (_mm512_mask_cmpeq_epi8_mask(~keep, result, line_feed) != 0) return false;
+    _mm512_storeu_si512(out + at, result);
+    if (at == size - 64) return true;
+  }
+}
+#endif
+
 bool copy_translated(const char* text, std::size_t size, char* out, const TranslationTable& table) {
 #if defined(__x86_64__)
+  static const bool vbmi =
+      __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi");
   static const int width = __builtin_cpu_supports("avx512bw") ? 64
                            : __builtin_cpu_supports("avx2")   ? 32
                                                               : 16;
+  if (vbmi) return copy_translated_vbmi(text, size, out, table);
   if (width == 64) return copy_translated_avx512(text, size, out, table);
   if (width == 32) return copy_translated_avx2(text, size, out, table);
   return copy_translated_sse2(text, size, out, table);

@@ -117,7 +117,13 @@ TEST(Channel, CrLfStretchGoesOutAsLineByLine) {
     const std::size_t count = 1 + rng() % 4;
     for (std::size_t i = 0; i < count; ++i) {
       std::string line(rng() % 40, 'x');
-      for (auto& c : line) c = rng() % 6 == 0 ? static_cast<char>(0x80 + rng() % 128) : 'a';
+      // Now and then a byte to replace: a control byte but LF and CR, or 0x7F and above.
+      for (auto& c : line) {
+        c = 'a';
+        if (rng() % 6 != 0) continue;
+        c = static_cast<char>(rng() % 3 == 0 ? 1 + rng() % 31 : 0x7F + rng() % 129);
+        if (c == '\n' || c == '\r') c = '\x01';
+      }
       line += '\n';
       lines.push_back(line);
       stretch += line;

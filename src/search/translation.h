@@ -33,6 +33,8 @@ class TranslationTable {
   std::size_t size() const { return count_; }
   // The replacement of the first pair for byte, or a blank.
   char translate_char(char byte) const { return lookup_[static_cast<unsigned char>(byte)]; }
+  // Every byte's replacement, by byte value.
+  const std::array<char, 256>& replacements() const { return lookup_; }
 
  private:
   void add(char from, char to);
