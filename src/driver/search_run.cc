@@ -63,6 +63,7 @@ void start_cycle(Program& p, const std::string& argv0) {
 enum class SearchEnd { kDone, kAborted, kFailed };
 
 SearchEnd search_list(Program& p, int fd) {
+  ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);  // a pipe or terminal says no: no matter
   LineReader reader(fd, p.run.read_block_size);
   const EntryMatcher matcher(p.settings);
   ListScanner scanner(p.settings, matcher);
