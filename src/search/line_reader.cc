@@ -75,14 +75,14 @@ const char* find_break(const char* p, const char* end) {
   return find_break_sse2(p, end);
 }
 
-}  // namespace
-
-bool cut_piece(char* start, const char* end, bool at_eof, Piece& piece) {
+// The cut itself, with find(from, limit) giving the first CR or LF in [from, limit) or limit.
+template <typename Find>
+inline bool cut(char* start, const char* end, bool at_eof, Piece& piece, Find find) {
   std::size_t avail = static_cast<std::size_t>(end - start);
   if (avail == 0) return false;
   const char* limit = start + (avail < kMaxLine ? avail : kMaxLine);
   // A CR in the first position neither ends the line nor counts for the CR rule.
-  const char* at = *start == '\n' ? start : find_break(start + 1, limit);
+  const char* at = *start == '\n' ? start : find(start + 1, limit);
   const char* cr = nullptr;
   if (at < limit && *at == '\r') {
     cr = at;
@@ -102,6 +102,75 @@ bool cut_piece(char* start, const char* end, bool at_eof, Piece& piece) {
   piece.start = start;
   piece.size = cr == nullptr ? piece.raw_size : static_cast<std::size_t>(cr - start) + 1;
   return true;
+}
+
+}  // namespace
+
+bool cut_piece(char* start, const char* end, bool at_eof, Piece& piece) {
+  return cut(start, end, at_eof, piece, find_break);
+}
+
+bool cut_mapped_piece(char* start, const char* end, bool at_eof, Piece& piece,
+                      const BreakMap& breaks) {
+  return cut(start, end, at_eof, piece,
+             [&breaks](const char* from, const char* limit) { return breaks.next(from, limit); });
+}
+
+namespace {
+
+#if defined(__x86_64__)
+__attribute__((target("avx512bw"))) void map_avx512(const char* p, std::size_t size,
+                                                    std::uint64_t* words) {
+  const __m512i lf = _mm512_set1_epi8('\n'), cr = _mm512_set1_epi8('\r');
+  std::size_t at = 0;
+  for (; size - at >= 64; at += 64) {
+    const __m512i v = _mm512_loadu_si512(p + at);
+    words[at / 64] = _mm512_cmpeq_epi8_mask(v, lf) | _mm512_cmpeq_epi8_mask(v, cr);
+  }
+  if (at < size) {
+    const __mmask64 inside = (std::uint64_t{1} << (size - at)) - 1;
+    const __m512i v = _mm512_maskz_loadu_epi8(inside, p + at);
+    words[at / 64] =
+        _mm512_mask_cmpeq_epi8_mask(inside, v, lf) | _mm512_mask_cmpeq_epi8_mask(inside, v, cr);
+  }
+}
+
+__attribute__((target("avx2"))) void map_avx2(const char* p, std::size_t size,
+                                              std::uint64_t* words) {
+  const __m256i lf = _mm256_set1_epi8('\n'), cr = _mm256_set1_epi8('\r');
+  auto half = [&](const char* q) __attribute__((target("avx2"))) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
+    return static_cast<std::uint32_t>(
+        _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(v, lf), _mm256_cmpeq_epi8(v, cr))));
+  };
+  std::size_t at = 0;
+  for (; size - at >= 64; at += 64)
+    words[at / 64] = half(p + at) | std::uint64_t{half(p + at + 32)} << 32;
+  for (; at < size; ++at)
+    if (p[at] == '\n' || p[at] == '\r') words[at / 64] |= std::uint64_t{1} << (at % 64);
+}
+#endif
+
+void map_bytes(const char* p, std::size_t size, std::uint64_t* words) {
+  for (std::size_t at = 0; at < size; ++at)
+    if (p[at] == '\n' || p[at] == '\r') words[at / 64] |= std::uint64_t{1} << (at % 64);
+}
+
+}  // namespace
+
+void BreakMap::map(const char* begin, const char* end) {
+  begin_ = begin;
+  const auto size = static_cast<std::size_t>(end - begin);
+  // One word more than the bytes need: a look past the last byte finds no mark.
+  words_.assign(size / 64 + 1, 0);
+#if defined(__x86_64__)
+  static const int width = __builtin_cpu_supports("avx512bw") ? 64
+                           : __builtin_cpu_supports("avx2")   ? 32
+                                                              : 0;
+  if (width == 64) return map_avx512(begin, size, words_.data());
+  if (width == 32) return map_avx2(begin, size, words_.data());
+#endif
+  map_bytes(begin, size, words_.data());
 }
 
 std::string_view piece_line(const Piece& piece) {

@@ -3,8 +3,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 namespace zeb {
 
@@ -22,6 +25,35 @@ struct Piece {
 // Cuts the line that starts at start. False when it may go on past end: no LF within reach
 // and fewer than 199 bytes there while more of the list may follow.
 bool cut_piece(char* start, const char* end, bool at_eof, Piece& piece);
+
+// Where the CRs and LFs of a block stand, marked once for the whole block, so that cutting a
+// line costs a look at a few bits. CRs turned into LFs stay marked.
+class BreakMap {
+ public:
+  // Marks every CR and LF in [begin, end).
+  void map(const char* begin, const char* end);
+  // The first CR or LF in [p, limit), or limit; both within the block mapped.
+  const char* next(const char* p, const char* limit) const {
+    const auto at = static_cast<std::size_t>(p - begin_);
+    const auto stop = static_cast<std::size_t>(limit - begin_);
+    std::size_t word = at / 64;
+    std::uint64_t bits = words_[word] & (~std::uint64_t{0} << (at % 64));
+    while (bits == 0) {
+      if (++word * 64 >= stop) return limit;
+      bits = words_[word];
+    }
+    const std::size_t found = word * 64 + static_cast<std::size_t>(__builtin_ctzll(bits));
+    return found < stop ? begin_ + found : limit;
+  }
+
+ private:
+  const char* begin_ = nullptr;
+  std::vector<std::uint64_t> words_;  // bit i % 64 of word i / 64 for begin_ + i
+};
+
+// Cuts the line at start as cut_piece does, its line end found in the block's map.
+bool cut_mapped_piece(char* start, const char* end, bool at_eof, Piece& piece,
+                      const BreakMap& breaks);
 
 // The line of a piece with the CR rule applied: a CR after the first position becomes LF
 // and ends the line (written into the block).

@@ -92,6 +92,7 @@ void ListScanner::choose_driver(const char* begin, const char* end) {
 char* ListScanner::scan(Program& program, char* begin, char* end, bool at_eof) {
   end_ = end;
   at_eof_ = at_eof;
+  breaks_.map(begin, end);
   assemble_until_ = begin;
   walk_from_ = nullptr;
   if (!every_line_ && driver_ == nullptr) choose_driver(begin, end);
@@ -109,7 +110,7 @@ char* ListScanner::scan(Program& program, char* begin, char* end, bool at_eof) {
 
 Piece ListScanner::piece_at(const char* start) const {
   Piece piece;
-  cut_piece(const_cast<char*>(start), end_, at_eof_, piece);
+  cut_mapped_piece(const_cast<char*>(start), end_, at_eof_, piece, breaks_);
   return piece;
 }
 
@@ -120,7 +121,7 @@ bool ListScanner::looking_for_terms(const Program& program) const {
 // Hands the line at pos to process_line and notes whether the open entry now holds a hit.
 bool ListScanner::assemble_line(Program& program, char*& pos) {
   Piece piece;
-  if (!cut_piece(pos, end_, at_eof_, piece)) return false;
+  if (!cut_mapped_piece(pos, end_, at_eof_, piece, breaks_)) return false;
   if (every_line_) {
     process_line(program, piece_line(piece), matcher_);
     pos += piece.raw_size;
@@ -169,7 +170,7 @@ bool ListScanner::find_work(Program& program, char*& pos) {
     if (hit == nullptr) return settle(program, pos, first_open_piece(from, end_, at_eof_));
     const char* line = line_holding(hit, from);
     Piece piece;
-    if (!cut_piece(const_cast<char*>(line), end_, at_eof_, piece))
+    if (!cut_mapped_piece(const_cast<char*>(line), end_, at_eof_, piece, breaks_))
       return settle(program, pos, line);
     const char* line_end = line + piece.raw_size;
     const char* decider = nullptr;

@@ -69,7 +69,9 @@ class ListScanner {
   // The open entry holds a hit of the driver: its lines go on to process_line until it ends.
   bool hot_ = false;
 
-  // The current block and how far lines must be assembled one by one.
+  // The current block, where its line ends stand, and how far lines must be assembled one
+  // by one.
+  BreakMap breaks_;
   const char* end_ = nullptr;
   bool at_eof_ = false;
   const char* assemble_until_ = nullptr;
