@@ -178,18 +178,22 @@ std::string_view piece_line(const Piece& piece) {
   return {piece.start, piece.size};
 }
 
-const char* previous_piece(const char* start, const char* floor) {
+const char* last_line_feed(const char* floor, const char* p, const BreakMap* breaks) {
+  if (breaks != nullptr) return breaks->last_line_feed(floor, p);
+  return static_cast<const char*>(memrchr(floor, '\n', static_cast<std::size_t>(p - floor)));
+}
+
+const char* previous_piece(const char* start, const char* floor, const BreakMap* breaks) {
   const char* last = start - 1;  // the last byte of the previous line
-  const auto* lf =
-      static_cast<const char*>(memrchr(floor, '\n', static_cast<std::size_t>(last - floor)));
+  const char* lf = last_line_feed(floor, last, breaks);
   const char* line_start = lf == nullptr ? floor : lf + 1;
   return line_start + (static_cast<std::size_t>(last - line_start) / kMaxLine) * kMaxLine;
 }
 
-const char* first_open_piece(const char* begin, const char* end, bool at_eof) {
+const char* first_open_piece(const char* begin, const char* end, bool at_eof,
+                             const BreakMap* breaks) {
   if (at_eof || begin == end) return end;
-  const auto* lf =
-      static_cast<const char*>(memrchr(begin, '\n', static_cast<std::size_t>(end - begin)));
+  const char* lf = last_line_feed(begin, end, breaks);
   const char* line_start = lf == nullptr ? begin : lf + 1;
   return line_start + (static_cast<std::size_t>(end - line_start) / kMaxLine) * kMaxLine;
 }

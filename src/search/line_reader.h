@@ -45,6 +45,24 @@ class BreakMap {
     const std::size_t found = word * 64 + static_cast<std::size_t>(__builtin_ctzll(bits));
     return found < stop ? begin_ + found : limit;
   }
+  // The last LF in [floor, p), or nullptr; both within the block mapped.
+  const char* last_line_feed(const char* floor, const char* p) const {
+    if (p <= floor) return nullptr;
+    const auto low = static_cast<std::size_t>(floor - begin_);
+    const auto at = static_cast<std::size_t>(p - begin_) - 1;  // the last byte looked at
+    std::size_t word = at / 64;
+    std::uint64_t bits = words_[word] & (~std::uint64_t{0} >> (63 - at % 64));
+    while (true) {
+      while (bits != 0) {
+        const std::size_t found = word * 64 + 63 - static_cast<std::size_t>(__builtin_clzll(bits));
+        if (found < low) return nullptr;
+        if (begin_[found] == '\n') return begin_ + found;
+        bits &= ~(std::uint64_t{1} << (found % 64));
+      }
+      if (word * 64 <= low) return nullptr;
+      bits = words_[--word];
+    }
+  }
 
  private:
   const char* begin_ = nullptr;
@@ -59,13 +77,18 @@ bool cut_mapped_piece(char* start, const char* end, bool at_eof, Piece& piece,
 // and ends the line (written into the block).
 std::string_view piece_line(const Piece& piece);
 
+// The last LF in [floor, p), or nullptr; looked up in breaks, the map of the block, where
+// one is given.
+const char* last_line_feed(const char* floor, const char* p, const BreakMap* breaks = nullptr);
+
 // The start of the line read just before the one at start, given that floor, at or before
 // it, also starts a line. Lines of one physical line line up 199 bytes apart from its start.
-const char* previous_piece(const char* start, const char* floor);
+const char* previous_piece(const char* start, const char* floor, const BreakMap* breaks = nullptr);
 
 // The start of the first line in [begin, end) that is not whole yet (end at the end of
 // the list); begin must start a line.
-const char* first_open_piece(const char* begin, const char* end, bool at_eof);
+const char* first_open_piece(const char* begin, const char* end, bool at_eof,
+                             const BreakMap* breaks = nullptr);
 
 class LineReader {
  public:

@@ -1,7 +1,9 @@
 #include "search/line_reader.h"
 
 #include <gtest/gtest.h>
+#include <string.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -64,6 +66,30 @@ TEST(CutPiece, EveryLineLength) {
         EXPECT_EQ(piece.raw_size, ended < kMaxLine ? ended : kMaxLine) << length;
         EXPECT_EQ(piece.size, length + 1) << length;
       }
+    }
+  }
+}
+
+// The map answers as a search of the bytes would, from every place to places near and far
+// (across the 64-byte words), also after CRs have been turned into LFs.
+TEST(BreakMap, AnswersLikeASearchOfTheBytes) {
+  std::mt19937 rng(7);
+  std::string text(1000, 'a');
+  for (auto& c : text) c = rng() % 10 == 0 ? '\n' : rng() % 20 == 0 ? '\r' : 'a';
+  BreakMap breaks;
+  breaks.map(text.data(), text.data() + text.size());
+  for (std::size_t i = 0; i < text.size(); i += 7)
+    if (text[i] == '\r') text[i] = '\n';  // as the CR rule does to lines cut
+  const char* base = text.data();
+  for (std::size_t from = 0; from <= text.size(); ++from) {
+    for (std::size_t to : {from, from + 1, from + 63, from + 64, from + 200, text.size()}) {
+      if (to > text.size()) continue;
+      const char* next = base + from;
+      while (next < base + to && *next != '\n' && *next != '\r') ++next;
+      ASSERT_EQ(breaks.next(base + from, base + to), next) << from << ' ' << to;
+      const char* lf =
+          to > from ? static_cast<const char*>(memrchr(base + from, '\n', to - from)) : nullptr;
+      ASSERT_EQ(breaks.last_line_feed(base + from, base + to), lf) << from << ' ' << to;
     }
   }
 }

@@ -32,9 +32,8 @@ bool indented(const char* p, const char* end) {
 }
 
 // The start of the line that holds the byte at p; floor starts a line at or before p.
-const char* line_holding(const char* p, const char* floor) {
-  const auto* lf =
-      static_cast<const char*>(memrchr(floor, '\n', static_cast<std::size_t>(p - floor)));
+const char* line_holding(const char* p, const char* floor, const BreakMap& breaks) {
+  const char* lf = last_line_feed(floor, p, &breaks);
   const char* line_start = lf == nullptr ? floor : lf + 1;
   return line_start + (static_cast<std::size_t>(p - line_start) / kMaxLine) * kMaxLine;
 }
@@ -167,8 +166,9 @@ bool ListScanner::find_work(Program& program, char*& pos) {
     const char* term_hit = looking_for_terms(program) ? driver_->first(from, end_) : nullptr;
     const char* sign_hit = signs_.first(from, end_);
     const char* hit = earlier(term_hit, sign_hit);
-    if (hit == nullptr) return settle(program, pos, first_open_piece(from, end_, at_eof_));
-    const char* line = line_holding(hit, from);
+    if (hit == nullptr)
+      return settle(program, pos, first_open_piece(from, end_, at_eof_, &breaks_));
+    const char* line = line_holding(hit, from, breaks_);
     Piece piece;
     if (!cut_mapped_piece(const_cast<char*>(line), end_, at_eof_, piece, breaks_))
       return settle(program, pos, line);
@@ -198,7 +198,7 @@ void ListScanner::jump(Program& program, char*& pos, const char* decider) {
 // limit are assembled all the same, so that the entry state is exact at limit.
 bool ListScanner::settle(Program& program, char*& pos, const char* limit) {
   if (limit == pos) return false;
-  const char* decider = decider_of(previous_piece(limit, pos), pos);
+  const char* decider = decider_of(previous_piece(limit, pos, &breaks_), pos);
   if (decider != nullptr) jump(program, pos, decider);
   assemble_until_ = limit;
   return true;
@@ -232,7 +232,7 @@ const char* ListScanner::decider_of(const char* line, const char* floor) {
       break;
     }
     if (at == floor) break;
-    at = previous_piece(at, floor);
+    at = previous_piece(at, floor, &breaks_);
   }
   walk_from_ = line;
   walk_floor_ = floor;
