@@ -31,15 +31,18 @@ constexpr unsigned char kByteFrequency[256] = {
     0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,    //
 };
 
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
 bool is_lower_letter(char c) {
   return c >= 'a' && c <= 'z';
 }
 
-// The offset of the rarest byte of term other than skip (the first one of equal rank).
-std::size_t rarest(std::string_view term, std::size_t skip) {
+// The offset of the rarest byte of term other than skip and skip2 (the first one of equal
+// rank); skip when there is none.
+std::size_t rarest(std::string_view term, std::size_t skip, std::size_t skip2 = kNone) {
   std::size_t best = term.size();
   for (std::size_t i = 0; i < term.size(); ++i) {
-    if (i == skip) continue;
+    if (i == skip || i == skip2) continue;
     if (best == term.size() || kByteFrequency[static_cast<unsigned char>(term[i])] <
                                    kByteFrequency[static_cast<unsigned char>(term[best])])
       best = i;
@@ -56,6 +59,7 @@ TermScan::TermScan(std::string_view term, bool fold) : fold_(fold) {
   std::string_view own(bytes_.data(), size_);
   probe1_ = rarest(own, size_);
   probe2_ = rarest(own, probe1_);
+  probe3_ = rarest(own, probe1_, probe2_);
 #if defined(__x86_64__)
   if (__builtin_cpu_supports("avx512bw")) {
     width_ = Width::k64;
@@ -158,10 +162,14 @@ __attribute__((target("avx512bw"))) const char* TermScan::find_avx512(const char
                                                                       const char* end) const {
   const char* last = end - size_;
   if (last - begin < 63) return find_avx2(begin, end);
-  const char c1 = bytes_[probe1_], c2 = bytes_[probe2_];
+  const char c1 = bytes_[probe1_], c2 = bytes_[probe2_], c3 = bytes_[probe3_];
   const __m512i want1 = _mm512_set1_epi8(c1), want2 = _mm512_set1_epi8(c2);
+  const __m512i want3 = _mm512_set1_epi8(c3);
   const __m512i case1 = _mm512_set1_epi8(fold_ && is_lower_letter(c1) ? 0x20 : 0);
   const __m512i case2 = _mm512_set1_epi8(fold_ && is_lower_letter(c2) ? 0x20 : 0);
+  const __m512i case3 = _mm512_set1_epi8(fold_ && is_lower_letter(c3) ? 0x20 : 0);
+  // A term of up to three bytes is wholly among the probes: a place where they fit is a hit.
+  const bool whole = size_ <= 3;
   const char* p = begin;
   while (true) {
     if (last - p < 63) {
@@ -170,7 +178,10 @@ __attribute__((target("avx512bw"))) const char* TermScan::find_avx512(const char
     }
     const __m512i a = _mm512_or_si512(_mm512_loadu_si512(p + probe1_), case1);
     const __m512i b = _mm512_or_si512(_mm512_loadu_si512(p + probe2_), case2);
-    std::uint64_t mask = _mm512_mask_cmpeq_epi8_mask(_mm512_cmpeq_epi8_mask(a, want1), b, want2);
+    const __m512i c = _mm512_or_si512(_mm512_loadu_si512(p + probe3_), case3);
+    std::uint64_t mask = _mm512_mask_cmpeq_epi8_mask(
+        _mm512_mask_cmpeq_epi8_mask(_mm512_cmpeq_epi8_mask(a, want1), b, want2), c, want3);
+    if (whole && mask != 0) return p + __builtin_ctzll(mask);
     for (; mask != 0; mask &= mask - 1)
       if (matches_at(p + __builtin_ctzll(mask))) return p + __builtin_ctzll(mask);
     if (p == last - 63) return nullptr;

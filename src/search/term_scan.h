@@ -21,8 +21,8 @@ struct FoldTable {
 inline constexpr FoldTable kFold;
 
 // One non-empty term of up to 39 bytes, searched with A-Z folded (search terms) or exactly
-// (area signs). Two of its rarest bytes are compared at many places at once; only where both
-// fit is the whole term compared.
+// (area signs). Two or three of its rarest bytes are compared at many places at once; only
+// where they fit is the whole term compared.
 class TermScan {
  public:
   static constexpr std::size_t kMaxSize = 39;
@@ -47,8 +47,9 @@ class TermScan {
   std::array<char, kMaxSize> bytes_{};  // folded when fold_ is set
   std::size_t size_ = 0;
   bool fold_ = false;
-  std::size_t probe1_ = 0;  // offsets of the two bytes compared first
-  std::size_t probe2_ = 0;
+  std::size_t probe1_ = 0;  // offsets of the two (with 64 places at once three) bytes
+  std::size_t probe2_ = 0;  // compared first
+  std::size_t probe3_ = 0;
   // The widest compare this machine has: 16, 32 or 64 places at once.
   enum class Width { k16, k32, k64 } width_ = Width::k16;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,11 @@ const char* plain_find(std::string_view text, std::string_view term, bool fold) 
 // Texts of every length up to 100 with the term at every place (and a near miss before
 // it), so that every width of compare and the overlapping last step are gone through.
 TEST(TermScan, FindsTheFirstPlaceLikeAPlainSearch) {
-  const std::string terms[] = {"x", "4dos", "Bereich ",
+  const std::string terms[] = {"x",
+                               "dO",
+                               "d-s",
+                               "4dos",
+                               "Bereich ",
                                std::string("\x8e"
                                            "rger",
                                            5),
@@ -44,6 +49,27 @@ TEST(TermScan, FindsTheFirstPlaceLikeAPlainSearch) {
               << term << " fold " << fold << " size " << size << " at " << at;
         }
       }
+    }
+  }
+}
+
+// Short terms are found by comparing all of their bytes at once: places where all but one of
+// them fit are no hit.
+TEST(TermScan, NearMissesOfShortTerms) {
+  for (const std::string term : {"dos", "d-s", "ab"}) {
+    std::string text;
+    for (int round = 0; round < 12; ++round) {
+      for (std::size_t i = 0; i < term.size(); ++i) {
+        std::string miss = term;
+        miss[i] = '#';
+        text += miss + (round % 2 == 0 ? " " : "_");
+      }
+    }
+    const std::string upper = static_cast<char>(std::toupper(term[0])) + term.substr(1);
+    for (const std::string& found : {term, upper}) {
+      const std::string all = text + found + "...";
+      const TermScan scan(term, true);
+      EXPECT_EQ(scan.find(all.data(), all.data() + all.size()), all.data() + text.size()) << term;
     }
   }
 }
