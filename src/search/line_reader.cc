@@ -3,6 +3,7 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -161,8 +162,11 @@ void map_bytes(const char* p, std::size_t size, std::uint64_t* words) {
 void BreakMap::map(const char* begin, const char* end) {
   begin_ = begin;
   const auto size = static_cast<std::size_t>(end - begin);
-  // One word more than the bytes need: a look past the last byte finds no mark.
-  words_.assign(size / 64 + 1, 0);
+  // A word for each 64 bytes, and one for the rest (maybe none): a look past the last byte
+  // finds no mark. The vector versions write every whole word; the rest is added to a zero.
+  const std::size_t whole = size / 64;
+  words_.resize(whole + 1);
+  words_[whole] = 0;
 #if defined(__x86_64__)
   static const int width = __builtin_cpu_supports("avx512bw") ? 64
                            : __builtin_cpu_supports("avx2")   ? 32
@@ -170,6 +174,7 @@ void BreakMap::map(const char* begin, const char* end) {
   if (width == 64) return map_avx512(begin, size, words_.data());
   if (width == 32) return map_avx2(begin, size, words_.data());
 #endif
+  std::fill(words_.begin(), words_.end(), 0);
   map_bytes(begin, size, words_.data());
 }
 
