@@ -36,7 +36,8 @@ void HitList::add(std::string_view term, bool fold) {
   packed_.add(term, fold);
   if (terms_.back().size() > longest_) longest_ = terms_.back().size();
   use_packed_ = terms_.size() > 2 && PackedScan::available();
-  searched_from_.assign(use_packed_ ? 1 : terms_.size(), nullptr);
+  use_pair_ = terms_.size() == 2 && TermScan::either_in_one_pass();
+  searched_from_.assign(use_packed_ || use_pair_ ? 1 : terms_.size(), nullptr);
   next_.assign(searched_from_.size(), nullptr);
 }
 
@@ -46,7 +47,9 @@ void HitList::forget() {
 }
 
 const char* HitList::find(std::size_t term, const char* begin, const char* end) const {
-  return use_packed_ ? packed_.find(begin, end) : terms_[term].find(begin, end);
+  if (use_packed_) return packed_.find(begin, end);
+  if (use_pair_) return TermScan::find_either(terms_[0], terms_[1], begin, end);
+  return terms_[term].find(begin, end);
 }
 
 const char* HitList::first(const char* from, const char* end) {
@@ -55,7 +58,7 @@ const char* HitList::first(const char* from, const char* end) {
     return memo_hit_;
   const char* best = nullptr;
   for (std::size_t i = 0; i < searched_from_.size(); ++i) {
-    const std::size_t longest = use_packed_ ? longest_ : terms_[i].size();
+    const std::size_t longest = use_packed_ || use_pair_ ? longest_ : terms_[i].size();
     best = earlier(best, cached_find(searched_from_[i], next_[i], from, end, longest,
                                      [&](const char* b, const char* e) { return find(i, b, e); }));
   }

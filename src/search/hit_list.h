@@ -13,7 +13,7 @@ namespace zeb {
 
 class HitList {
  public:
-  // Terms must not be empty. Three or more are searched in one packed pass where the
+  // Terms must not be empty. Two, or three and more, are searched in one pass where the
   // machine can do that.
   void add(std::string_view term, bool fold);
   bool empty() const { return terms_.empty(); }
@@ -33,6 +33,7 @@ class HitList {
   std::vector<TermScan> terms_;
   PackedScan packed_;
   bool use_packed_ = false;
+  bool use_pair_ = false;  // two terms searched in one pass
   std::size_t longest_ = 0;
   // Searched from searched_from_ on, the first hit is next_ (nullptr: none); one entry per
   // term, or one for all with the packed pass.

@@ -104,6 +104,34 @@ const char* TermScan::find_scalar(const char* begin, const char* end) const {
   return nullptr;
 }
 
+namespace {
+
+// The earlier of the first hits of a and of b, each searched on its own.
+const char* first_of_each(const TermScan& a, const TermScan& b, const char* begin,
+                          const char* end) {
+  const char* hit_a = a.find(begin, end);
+  const char* hit_b = b.find(begin, end);
+  return hit_a == nullptr || (hit_b != nullptr && hit_b < hit_a) ? hit_b : hit_a;
+}
+
+}  // namespace
+
+bool TermScan::either_in_one_pass() {
+#if defined(__x86_64__)
+  return __builtin_cpu_supports("avx512bw");
+#else
+  return false;
+#endif
+}
+
+const char* TermScan::find_either(const TermScan& a, const TermScan& b, const char* begin,
+                                  const char* end) {
+#if defined(__x86_64__)
+  if (a.width_ == Width::k64 && b.width_ == Width::k64) return find_either_avx512(a, b, begin, end);
+#endif
+  return first_of_each(a, b, begin, end);
+}
+
 #if defined(__x86_64__)
 
 // The versions compare the two probe bytes of 16, 32 or 64 starting places at once; a letter
@@ -189,8 +217,71 @@ __attribute__((target("avx512bw"))) const char* TermScan::find_avx512(const char
   }
 }
 
+namespace {
+
+// The places among 64 from p where the three probe bytes of a term fit.
+struct Probes64 {
+  __m512i want[3], fold[3];
+  std::size_t offset[3];
+};
+
+__attribute__((target("avx512bw"))) inline std::uint64_t fits64(const Probes64& probes,
+                                                                const char* p) {
+  std::uint64_t fit = ~std::uint64_t{0};
+  for (std::size_t j = 0; j < 3; ++j) {
+    const __m512i v = _mm512_or_si512(_mm512_loadu_si512(p + probes.offset[j]), probes.fold[j]);
+    fit = _mm512_mask_cmpeq_epi8_mask(fit, v, probes.want[j]);
+  }
+  return fit;
+}
+
+}  // namespace
+
+__attribute__((target("avx512bw"))) const char* TermScan::find_either_avx512(const TermScan& a,
+                                                                             const TermScan& b,
+                                                                             const char* begin,
+                                                                             const char* end) {
+  const std::size_t longest = a.size_ > b.size_ ? a.size_ : b.size_;
+  const TermScan& shorter = a.size_ < b.size_ ? a : b;
+  // Both terms fit at every place up to last; past it only the shorter one may.
+  const char* last = end - longest;
+  if (end - begin < static_cast<std::ptrdiff_t>(longest) || last - begin < 63)
+    return first_of_each(a, b, begin, end);
+  Probes64 probes[2];
+  const TermScan* terms[2] = {&a, &b};
+  for (std::size_t t = 0; t < 2; ++t) {
+    const std::size_t offsets[3] = {terms[t]->probe1_, terms[t]->probe2_, terms[t]->probe3_};
+    for (std::size_t j = 0; j < 3; ++j) {
+      const char c = terms[t]->bytes_[offsets[j]];
+      probes[t].want[j] = _mm512_set1_epi8(c);
+      probes[t].fold[j] = _mm512_set1_epi8(terms[t]->fold_ && is_lower_letter(c) ? 0x20 : 0);
+      probes[t].offset[j] = offsets[j];
+    }
+  }
+  const char* p = begin;
+  while (true) {
+    if (last - p < 63) {
+      if (p > last) break;
+      p = last - 63;  // the last places again in one overlapping step; earlier ones held no hit
+    }
+    const std::uint64_t fit_a = fits64(probes[0], p), fit_b = fits64(probes[1], p);
+    for (std::uint64_t fit = fit_a | fit_b; fit != 0; fit &= fit - 1) {
+      const int i = __builtin_ctzll(fit);
+      if ((fit_a >> i & 1) != 0 && (a.size_ <= 3 || a.matches_at(p + i))) return p + i;
+      if ((fit_b >> i & 1) != 0 && (b.size_ <= 3 || b.matches_at(p + i))) return p + i;
+    }
+    if (p == last - 63) break;
+    p += 64;
+  }
+  return shorter.size_ < longest ? shorter.find(last + 1, end) : nullptr;
+}
+
 #else
 
+const char* TermScan::find_either_avx512(const TermScan& a, const TermScan& b, const char* begin,
+                                         const char* end) {
+  return first_of_each(a, b, begin, end);
+}
 const char* TermScan::find_avx512(const char* begin, const char* end) const {
   return find_scalar(begin, end);
 }

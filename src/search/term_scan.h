@@ -38,11 +38,20 @@ class TermScan {
   // Whether the term stands at p (p + size() must lie within the text).
   bool matches_at(const char* p) const;
 
+  // Whether this machine searches two terms in one pass (find_either).
+  static bool either_in_one_pass();
+  // The first place in [begin, end) where a or b starts, or nullptr: in one pass where the
+  // machine can, else each term on its own.
+  static const char* find_either(const TermScan& a, const TermScan& b, const char* begin,
+                                 const char* end);
+
  private:
   const char* find_scalar(const char* begin, const char* end) const;
   const char* find_sse2(const char* begin, const char* end) const;
   const char* find_avx2(const char* begin, const char* end) const;
   const char* find_avx512(const char* begin, const char* end) const;
+  static const char* find_either_avx512(const TermScan& a, const TermScan& b, const char* begin,
+                                        const char* end);
 
   std::array<char, kMaxSize> bytes_{};  // folded when fold_ is set
   std::size_t size_ = 0;

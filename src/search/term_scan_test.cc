@@ -74,6 +74,33 @@ TEST(TermScan, NearMissesOfShortTerms) {
   }
 }
 
+// Two terms in one pass find what the earlier of two plain searches finds: terms of unequal
+// length (the shorter one also fits in the last places), each at every place.
+TEST(TermScan, EitherOfTwoLikeTwoPlainSearches) {
+  const std::pair<std::string, std::string> pairs[] = {
+      {"x", "4dos"}, {"windows", "dos"}, {"ab", "Bereich "}, {"zyxel", "modem"}};
+  for (const auto& [first, second] : pairs) {
+    const TermScan a(first, true), b(second, true);
+    for (std::size_t size = 0; size <= 150; size += 7) {
+      for (std::size_t at_a = 0; at_a <= size; at_a += 5) {
+        for (std::size_t at_b : {size, size / 2, at_a + 1}) {
+          std::string text(size, '.');
+          if (at_a + first.size() <= size) text.replace(at_a, first.size(), first);
+          if (at_b + second.size() <= size) text.replace(at_b, second.size(), second);
+          std::vector<char> exact(text.begin(), text.end());  // nothing readable past the end
+          std::string_view view(exact.data(), exact.size());
+          const char* want_a = plain_find(view, first, true);
+          const char* want_b = plain_find(view, second, true);
+          const char* want =
+              want_a == nullptr || (want_b != nullptr && want_b < want_a) ? want_b : want_a;
+          EXPECT_EQ(TermScan::find_either(a, b, view.data(), view.data() + view.size()), want)
+              << first << '/' << second << " size " << size << " at " << at_a << ',' << at_b;
+        }
+      }
+    }
+  }
+}
+
 TEST(TermScan, LetterCaseOnlyForAToZ) {
   const std::string text = "abc \x84rger 4DOS";
   const char* end = text.data() + text.size();
