@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "driver/program.h"
 #include "output/entry_output.h"
 #include "search/areas.h"
@@ -53,6 +57,23 @@ bool has_byte(const char* p, std::size_t n, char c) {
 // blank before it and a blank somewhere after it; or the line starts with a blank and its
 // first '.' stands within the first ten characters with no further blank before it.
 bool is_head_line(std::string_view line) {
+#if defined(__SSE2__)
+  // Most lines are longer than 16 bytes: their first 16 answer at once.
+  if (line.size() >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data()));
+    const auto dots =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('.'))));
+    const auto blanks =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))));
+    if ((dots & 0x3FF) == 0) return false;
+    const auto dot = static_cast<unsigned>(__builtin_ctz(dots));
+    if ((blanks & ((1u << dot) - 1) & ~1u) != 0) return false;  // a blank inside the name
+    if ((blanks & 1) != 0) return true;
+    if (dot >= 9) return false;
+    if ((blanks >> (dot + 1)) != 0) return true;
+    return has_byte(line.data() + 16, line.size() - 16, ' ');
+  }
+#endif
   const std::size_t near = line.size() < 10 ? line.size() : 10;
   std::size_t dot = 0;
   bool blank_inside = false;  // a blank after the first character and before the '.'

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 namespace zeb {
@@ -36,6 +37,35 @@ TEST(ClassifyLine, HeadContinuationAndOtherLines) {
       {"", true, LineKind::kOther},
   };
   for (const auto& c : cases) EXPECT_EQ(classify_line(c.line, c.entry_open), c.kind) << c.line;
+}
+
+// The head-line rule as written: the first '.' within the first ten characters, no blank
+// after the first character before it; then a leading blank, or the '.' before the tenth
+// character and a blank somewhere after it.
+bool plain_head_rule(const std::string& line) {
+  const std::size_t dot = line.find('.');
+  if (dot == std::string::npos || dot >= 10) return false;
+  for (std::size_t i = 1; i < dot; ++i)
+    if (line[i] == ' ') return false;
+  if (line[0] == ' ') return true;
+  return dot < 9 && line.find(' ', dot + 1) != std::string::npos;
+}
+
+// Lines of every length made of names, dots and blanks, classified as the plain rule says
+// (long lines are looked at sixteen bytes at once).
+TEST(ClassifyLine, HeadLinesLikeThePlainRule) {
+  std::mt19937 rng(13);
+  const char alphabet[] = {'A', 'A', 'A', '.', ' ', 'x'};
+  for (int round = 0; round < 20000; ++round) {
+    std::string line(rng() % 40, 'A');
+    for (auto& c : line) c = alphabet[rng() % sizeof alphabet];
+    line += '\n';
+    const LineKind want = line.compare(0, 14, std::string(14, ' ')) == 0 && line.size() > 14
+                              ? LineKind::kOther
+                          : plain_head_rule(line) ? LineKind::kHead
+                                                  : LineKind::kOther;
+    ASSERT_EQ(classify_line(line, false), want) << '"' << line << '"';
+  }
 }
 
 TEST(EntryBuffer, KeepsThirtyLinesAndPinsThemBeforeTheBlockIsReused) {
