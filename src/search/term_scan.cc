@@ -196,7 +196,8 @@ __attribute__((target("avx512bw"))) const char* TermScan::find_avx512(const char
   const __m512i case1 = _mm512_set1_epi8(fold_ && is_lower_letter(c1) ? 0x20 : 0);
   const __m512i case2 = _mm512_set1_epi8(fold_ && is_lower_letter(c2) ? 0x20 : 0);
   const __m512i case3 = _mm512_set1_epi8(fold_ && is_lower_letter(c3) ? 0x20 : 0);
-  // A term of up to three bytes is wholly among the probes: a place where they fit is a hit.
+  // A term of up to three bytes is compared with a third probe, and is then wholly among the
+  // probes: a place where they fit is a hit. A longer one is compared in full where two fit.
   const bool whole = size_ <= 3;
   const char* p = begin;
   while (true) {
@@ -206,10 +207,12 @@ __attribute__((target("avx512bw"))) const char* TermScan::find_avx512(const char
     }
     const __m512i a = _mm512_or_si512(_mm512_loadu_si512(p + probe1_), case1);
     const __m512i b = _mm512_or_si512(_mm512_loadu_si512(p + probe2_), case2);
-    const __m512i c = _mm512_or_si512(_mm512_loadu_si512(p + probe3_), case3);
-    std::uint64_t mask = _mm512_mask_cmpeq_epi8_mask(
-        _mm512_mask_cmpeq_epi8_mask(_mm512_cmpeq_epi8_mask(a, want1), b, want2), c, want3);
-    if (whole && mask != 0) return p + __builtin_ctzll(mask);
+    std::uint64_t mask = _mm512_mask_cmpeq_epi8_mask(_mm512_cmpeq_epi8_mask(a, want1), b, want2);
+    if (whole) {
+      const __m512i c = _mm512_or_si512(_mm512_loadu_si512(p + probe3_), case3);
+      mask = _mm512_mask_cmpeq_epi8_mask(mask, c, want3);
+      if (mask != 0) return p + __builtin_ctzll(mask);
+    }
     for (; mask != 0; mask &= mask - 1)
       if (matches_at(p + __builtin_ctzll(mask))) return p + __builtin_ctzll(mask);
     if (p == last - 63) return nullptr;
@@ -225,14 +228,39 @@ struct Probes64 {
   std::size_t offset[3];
 };
 
+template <std::size_t kProbes>
 __attribute__((target("avx512bw"))) inline std::uint64_t fits64(const Probes64& probes,
                                                                 const char* p) {
   std::uint64_t fit = ~std::uint64_t{0};
-  for (std::size_t j = 0; j < 3; ++j) {
+  for (std::size_t j = 0; j < kProbes; ++j) {
     const __m512i v = _mm512_or_si512(_mm512_loadu_si512(p + probes.offset[j]), probes.fold[j]);
     fit = _mm512_mask_cmpeq_epi8_mask(fit, v, probes.want[j]);
   }
   return fit;
+}
+
+// The first place from begin to last where a or b starts, kProbesA and kProbesB of their
+// probe bytes compared at 64 places at once (three: the whole of a short term).
+template <std::size_t kProbesA, std::size_t kProbesB>
+__attribute__((target("avx512bw"))) const char* either_loop(const TermScan& a, const TermScan& b,
+                                                            const Probes64* probes,
+                                                            const char* begin, const char* last) {
+  const char* p = begin;
+  while (true) {
+    if (last - p < 63) {
+      if (p > last) return nullptr;
+      p = last - 63;  // the last places again in one overlapping step; earlier ones held no hit
+    }
+    const std::uint64_t fit_a = fits64<kProbesA>(probes[0], p);
+    const std::uint64_t fit_b = fits64<kProbesB>(probes[1], p);
+    for (std::uint64_t fit = fit_a | fit_b; fit != 0; fit &= fit - 1) {
+      const int i = __builtin_ctzll(fit);
+      if ((fit_a >> i & 1) != 0 && (kProbesA == 3 || a.matches_at(p + i))) return p + i;
+      if ((fit_b >> i & 1) != 0 && (kProbesB == 3 || b.matches_at(p + i))) return p + i;
+    }
+    if (p == last - 63) return nullptr;
+    p += 64;
+  }
 }
 
 }  // namespace
@@ -258,21 +286,17 @@ __attribute__((target("avx512bw"))) const char* TermScan::find_either_avx512(con
       probes[t].offset[j] = offsets[j];
     }
   }
-  const char* p = begin;
-  while (true) {
-    if (last - p < 63) {
-      if (p > last) break;
-      p = last - 63;  // the last places again in one overlapping step; earlier ones held no hit
-    }
-    const std::uint64_t fit_a = fits64(probes[0], p), fit_b = fits64(probes[1], p);
-    for (std::uint64_t fit = fit_a | fit_b; fit != 0; fit &= fit - 1) {
-      const int i = __builtin_ctzll(fit);
-      if ((fit_a >> i & 1) != 0 && (a.size_ <= 3 || a.matches_at(p + i))) return p + i;
-      if ((fit_b >> i & 1) != 0 && (b.size_ <= 3 || b.matches_at(p + i))) return p + i;
-    }
-    if (p == last - 63) break;
-    p += 64;
+  // A term of up to three bytes is wholly among its three probes; a longer one is looked for
+  // with two (a load less per step), and compared in full where they fit.
+  const char* hit = nullptr;
+  if (a.size_ <= 3) {
+    hit = b.size_ <= 3 ? either_loop<3, 3>(a, b, probes, begin, last)
+                       : either_loop<3, 2>(a, b, probes, begin, last);
+  } else {
+    hit = b.size_ <= 3 ? either_loop<2, 3>(a, b, probes, begin, last)
+                       : either_loop<2, 2>(a, b, probes, begin, last);
   }
+  if (hit != nullptr) return hit;
   return shorter.size_ < longest ? shorter.find(last + 1, end) : nullptr;
 }
 
