@@ -271,10 +271,10 @@ __attribute__((target("avx512bw"))) const char* TermScan::find_either_avx512(con
                                                                              const char* end) {
   const std::size_t longest = a.size_ > b.size_ ? a.size_ : b.size_;
   const TermScan& shorter = a.size_ < b.size_ ? a : b;
+  if (end - begin < static_cast<std::ptrdiff_t>(longest + 63))
+    return first_of_each(a, b, begin, end);
   // Both terms fit at every place up to last; past it only the shorter one may.
   const char* last = end - longest;
-  if (end - begin < static_cast<std::ptrdiff_t>(longest) || last - begin < 63)
-    return first_of_each(a, b, begin, end);
   Probes64 probes[2];
   const TermScan* terms[2] = {&a, &b};
   for (std::size_t t = 0; t < 2; ++t) {
