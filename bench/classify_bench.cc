@@ -15,8 +15,10 @@ std::vector<std::string> sample_lines() {
   std::string list = bench::sample_list(1 << 20);
   std::vector<std::string> lines;
   char* p = list.data();
+  BreakMap breaks;
+  breaks.map(list.data(), list.data() + list.size());
   Piece piece;
-  while (cut_piece(p, list.data() + list.size(), true, piece)) {
+  while (cut_piece(p, list.data() + list.size(), true, piece, breaks)) {
     lines.emplace_back(piece_line(piece));
     p += piece.raw_size;
   }
@@ -25,11 +27,13 @@ std::vector<std::string> sample_lines() {
 
 void BM_CutPieces(benchmark::State& state) {
   std::string list = bench::sample_list(4 << 20);
+  BreakMap breaks;
   for (auto _ : state) {
     char* p = list.data();
+    breaks.map(list.data(), list.data() + list.size());
     Piece piece;
     std::size_t lines = 0;
-    while (cut_piece(p, list.data() + list.size(), true, piece)) {
+    while (cut_piece(p, list.data() + list.size(), true, piece, breaks)) {
       p += piece.raw_size;
       ++lines;
     }

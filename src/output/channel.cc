@@ -8,6 +8,7 @@
 #include "output/cp437.h"
 #include "search/printable.h"
 #include "search/translation.h"
+#include "search/vector_width.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -99,8 +100,8 @@ bool replace_marked(std::uint64_t odd, const char* text, char* out, const Transl
 }
 
 // Copies text to out with every byte outside printable ASCII but LF replaced by its
-// translation; false as replace_marked. The vector versions go sixteen or thirty-two bytes at
-// a time, the last ones in one overlapping step: the marks are taken from the text, so a
+// translation; false as replace_marked. The vector versions go 16, 32 or 64 bytes at a time,
+// the last ones in one overlapping step: the marks are taken from the text, so a
 // byte replaced twice is replaced the same.
 bool copy_translated_scalar(const char* text, std::size_t size, char* out,
                             const TranslationTable& table) {
@@ -147,28 +148,8 @@ __attribute__((target("avx2"))) bool copy_translated_avx2(const char* text, std:
   }
 }
 
-__attribute__((target("avx512bw"))) bool copy_translated_avx512(const char* text, std::size_t size,
-                                                                char* out,
-                                                                const TranslationTable& table) {
-  if (size < 64) return copy_translated_avx2(text, size, out, table);
-  const __m512i blank = _mm512_set1_epi8(0x1F), tilde = _mm512_set1_epi8(0x7F);
-  const __m512i line_feed = _mm512_set1_epi8('\n');
-  for (std::size_t at = 0;; at += 64) {
-    if (size - at < 64) at = size - 64;
-    const __m512i v = _mm512_loadu_si512(text + at);
-    _mm512_storeu_si512(out + at, v);
-    const std::uint64_t keep =
-        _mm512_mask_cmpgt_epi8_mask(_mm512_cmpgt_epi8_mask(v, blank), tilde, v) |
-        _mm512_cmpeq_epi8_mask(v, line_feed);
-    if (!replace_marked(~keep, text + at, out + at, table)) return false;
-    if (at == size - 64) return true;
-  }
-}
-#endif
-
-#if defined(__x86_64__)
-// As copy_translated_avx512, the replacements taken from the table sixty-four at a time
-// without a branch per byte.
+// Sixty-four bytes at a time, the replacements taken from the table without a branch per
+// byte.
 __attribute__((target("avx512bw,avx512vbmi"))) bool copy_translated_vbmi(
     const char* text, std::size_t size, char* out, const TranslationTable& table) {
   if (size < 64) return copy_translated_avx2(text, size, out, table);
@@ -198,14 +179,8 @@ __attribute__((target("avx512bw,avx512vbmi"))) bool copy_translated_vbmi(
 
 bool copy_translated(const char* text, std::size_t size, char* out, const TranslationTable& table) {
 #if defined(__x86_64__)
-  static const bool vbmi =
-      __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi");
-  static const int width = __builtin_cpu_supports("avx512bw") ? 64
-                           : __builtin_cpu_supports("avx2")   ? 32
-                                                              : 16;
-  if (vbmi) return copy_translated_vbmi(text, size, out, table);
-  if (width == 64) return copy_translated_avx512(text, size, out, table);
-  if (width == 32) return copy_translated_avx2(text, size, out, table);
+  if (has_byte_permutes()) return copy_translated_vbmi(text, size, out, table);
+  if (vector_width() >= 32) return copy_translated_avx2(text, size, out, table);
   return copy_translated_sse2(text, size, out, table);
 #else
   return copy_translated_scalar(text, size, out, table);

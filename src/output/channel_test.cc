@@ -38,17 +38,25 @@ TEST(Channel, TextModeTurnsEveryLineFeedIntoCrLf) {
   }
 }
 
+// A translation file's table in which 0xC4 becomes an LF.
+TranslationTable table_turning_c4_into_line_feed() {
+  std::string file = "\xC4=\n";
+  std::FILE* f = ::fmemopen(file.data(), file.size(), "rb");
+  EXPECT_NE(f, nullptr);
+  TranslationTable to_lf;
+  if (f != nullptr) {
+    to_lf.load_translation(f);
+    std::fclose(f);
+  }
+  return to_lf;
+}
+
 // Every byte value at every place of a copied run, with a translation to LF among them; an
 // LF in the text stays a line end.
 TEST(Channel, TranslatedTextReplacesEveryByteOutsidePrintableAscii) {
   TranslationTable table;
   table.build_default_table();
-  std::string file = "\xC4=\n";
-  std::FILE* f = ::fmemopen(file.data(), file.size(), "rb");
-  ASSERT_NE(f, nullptr);
-  TranslationTable to_lf;
-  to_lf.load_translation(f);
-  std::fclose(f);
+  TranslationTable to_lf = table_turning_c4_into_line_feed();
   for (const TranslationTable* t : {&table, &to_lf}) {
     for (bool text_mode : {true, false}) {
       std::string text, expected;
@@ -103,12 +111,7 @@ TEST(Channel, TranslatedLinesOfEveryLength) {
 TEST(Channel, CrLfStretchGoesOutAsLineByLine) {
   TranslationTable table;
   table.build_default_table();
-  std::string file = "\xC4=\n";
-  std::FILE* f = ::fmemopen(file.data(), file.size(), "rb");
-  ASSERT_NE(f, nullptr);
-  TranslationTable to_lf;
-  to_lf.load_translation(f);
-  std::fclose(f);
+  TranslationTable to_lf = table_turning_c4_into_line_feed();
   std::mt19937 rng(5);
   for (int round = 0; round < 300; ++round) {
     std::string stretch;

@@ -1,6 +1,5 @@
 #include "search/line_reader.h"
 
-#include <string.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,77 +12,16 @@
 #endif
 
 #include "search/entry_buffer.h"
+#include "search/vector_width.h"
 
 namespace zeb {
 
-namespace {
-
-const char* find_break_sse2(const char* p, const char* end) {
-#if defined(__x86_64__)
-  const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
-  for (; end - p >= 16; p += 16) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    auto mask = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr))));
-    if (mask != 0) return p + __builtin_ctz(mask);
-  }
-#endif
-  while (p < end && *p != '\n' && *p != '\r') ++p;
-  return p;
-}
-
-#if defined(__x86_64__)
-__attribute__((target("avx2"))) const char* find_break_avx2(const char* p, const char* end) {
-  const __m256i lf = _mm256_set1_epi8('\n'), cr = _mm256_set1_epi8('\r');
-  for (; end - p >= 32; p += 32) {
-    __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    auto mask = static_cast<unsigned>(
-        _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(v, lf), _mm256_cmpeq_epi8(v, cr))));
-    if (mask != 0) return p + __builtin_ctz(mask);
-  }
-  return find_break_sse2(p, end);
-}
-#endif
-
-#if defined(__x86_64__)
-// Sixty-four bytes at a time; the rest in one load that leaves out the bytes past end (they
-// are not read, so end may be the end of the memory).
-__attribute__((target("avx512bw"))) const char* find_break_avx512(const char* p, const char* end) {
-  const __m512i lf = _mm512_set1_epi8('\n'), cr = _mm512_set1_epi8('\r');
-  for (; end - p >= 64; p += 64) {
-    const __m512i v = _mm512_loadu_si512(p);
-    const std::uint64_t mask = _mm512_cmpeq_epi8_mask(v, lf) | _mm512_cmpeq_epi8_mask(v, cr);
-    if (mask != 0) return p + __builtin_ctzll(mask);
-  }
-  if (p == end) return end;
-  const __mmask64 inside = (std::uint64_t{1} << (end - p)) - 1;
-  const __m512i v = _mm512_maskz_loadu_epi8(inside, p);
-  const std::uint64_t mask =
-      _mm512_mask_cmpeq_epi8_mask(inside, v, lf) | _mm512_mask_cmpeq_epi8_mask(inside, v, cr);
-  return mask != 0 ? p + __builtin_ctzll(mask) : end;
-}
-#endif
-
-// The first LF or CR in [p, end), or end.
-const char* find_break(const char* p, const char* end) {
-#if defined(__x86_64__)
-  static const int width = __builtin_cpu_supports("avx512bw") ? 64
-                           : __builtin_cpu_supports("avx2")   ? 32
-                                                              : 16;
-  if (width == 64) return find_break_avx512(p, end);
-  if (width == 32) return find_break_avx2(p, end);
-#endif
-  return find_break_sse2(p, end);
-}
-
-// The cut itself, with find(from, limit) giving the first CR or LF in [from, limit) or limit.
-template <typename Find>
-inline bool cut(char* start, const char* end, bool at_eof, Piece& piece, Find find) {
+bool cut_piece(char* start, const char* end, bool at_eof, Piece& piece, const BreakMap& breaks) {
   std::size_t avail = static_cast<std::size_t>(end - start);
   if (avail == 0) return false;
   const char* limit = start + (avail < kMaxLine ? avail : kMaxLine);
   // A CR in the first position neither ends the line nor counts for the CR rule.
-  const char* at = *start == '\n' ? start : find(start + 1, limit);
+  const char* at = *start == '\n' ? start : breaks.next(start + 1, limit);
   const char* cr = nullptr;
   if (at < limit && *at == '\r') {
     cr = at;
@@ -103,18 +41,6 @@ inline bool cut(char* start, const char* end, bool at_eof, Piece& piece, Find fi
   piece.start = start;
   piece.size = cr == nullptr ? piece.raw_size : static_cast<std::size_t>(cr - start) + 1;
   return true;
-}
-
-}  // namespace
-
-bool cut_piece(char* start, const char* end, bool at_eof, Piece& piece) {
-  return cut(start, end, at_eof, piece, find_break);
-}
-
-bool cut_mapped_piece(char* start, const char* end, bool at_eof, Piece& piece,
-                      const BreakMap& breaks) {
-  return cut(start, end, at_eof, piece,
-             [&breaks](const char* from, const char* limit) { return breaks.next(from, limit); });
 }
 
 namespace {
@@ -168,11 +94,8 @@ void BreakMap::map(const char* begin, const char* end) {
   words_.resize(whole + 1);
   words_[whole] = 0;
 #if defined(__x86_64__)
-  static const int width = __builtin_cpu_supports("avx512bw") ? 64
-                           : __builtin_cpu_supports("avx2")   ? 32
-                                                              : 0;
-  if (width == 64) return map_avx512(begin, size, words_.data());
-  if (width == 32) return map_avx2(begin, size, words_.data());
+  if (vector_width() == 64) return map_avx512(begin, size, words_.data());
+  if (vector_width() == 32) return map_avx2(begin, size, words_.data());
 #endif
   std::fill(words_.begin(), words_.end(), 0);
   map_bytes(begin, size, words_.data());
@@ -183,22 +106,17 @@ std::string_view piece_line(const Piece& piece) {
   return {piece.start, piece.size};
 }
 
-const char* last_line_feed(const char* floor, const char* p, const BreakMap* breaks) {
-  if (breaks != nullptr) return breaks->last_line_feed(floor, p);
-  return static_cast<const char*>(memrchr(floor, '\n', static_cast<std::size_t>(p - floor)));
-}
-
-const char* previous_piece(const char* start, const char* floor, const BreakMap* breaks) {
+const char* previous_piece(const char* start, const char* floor, const BreakMap& breaks) {
   const char* last = start - 1;  // the last byte of the previous line
-  const char* lf = last_line_feed(floor, last, breaks);
+  const char* lf = breaks.last_line_feed(floor, last);
   const char* line_start = lf == nullptr ? floor : lf + 1;
   return line_start + (static_cast<std::size_t>(last - line_start) / kMaxLine) * kMaxLine;
 }
 
 const char* first_open_piece(const char* begin, const char* end, bool at_eof,
-                             const BreakMap* breaks) {
+                             const BreakMap& breaks) {
   if (at_eof || begin == end) return end;
-  const char* lf = last_line_feed(begin, end, breaks);
+  const char* lf = breaks.last_line_feed(begin, end);
   const char* line_start = lf == nullptr ? begin : lf + 1;
   return line_start + (static_cast<std::size_t>(end - line_start) / kMaxLine) * kMaxLine;
 }

@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -21,10 +20,6 @@ struct Piece {
   std::size_t raw_size = 0;  // bytes it takes from the list
   std::size_t size = 0;      // its length as a line: a CR after its first byte ends it
 };
-
-// Cuts the line that starts at start. False when it may go on past end: no LF within reach
-// and fewer than 199 bytes there while more of the list may follow.
-bool cut_piece(char* start, const char* end, bool at_eof, Piece& piece);
 
 // Where the CRs and LFs of a block stand, marked once for the whole block, so that cutting a
 // line costs a look at a few bits. CRs turned into LFs stay marked.
@@ -69,26 +64,23 @@ class BreakMap {
   std::vector<std::uint64_t> words_;  // bit i % 64 of word i / 64 for begin_ + i
 };
 
-// Cuts the line at start as cut_piece does, its line end found in the block's map.
-bool cut_mapped_piece(char* start, const char* end, bool at_eof, Piece& piece,
-                      const BreakMap& breaks);
+// Cuts the line that starts at start, its line end looked up in breaks, the map of the
+// block. False when it may go on past end: no LF within reach and fewer than 199 bytes
+// there while more of the list may follow.
+bool cut_piece(char* start, const char* end, bool at_eof, Piece& piece, const BreakMap& breaks);
 
 // The line of a piece with the CR rule applied: a CR after the first position becomes LF
 // and ends the line (written into the block).
 std::string_view piece_line(const Piece& piece);
 
-// The last LF in [floor, p), or nullptr; looked up in breaks, the map of the block, where
-// one is given.
-const char* last_line_feed(const char* floor, const char* p, const BreakMap* breaks = nullptr);
-
 // The start of the line read just before the one at start, given that floor, at or before
 // it, also starts a line. Lines of one physical line line up 199 bytes apart from its start.
-const char* previous_piece(const char* start, const char* floor, const BreakMap* breaks = nullptr);
+const char* previous_piece(const char* start, const char* floor, const BreakMap& breaks);
 
 // The start of the first line in [begin, end) that is not whole yet (end at the end of
 // the list); begin must start a line.
 const char* first_open_piece(const char* begin, const char* end, bool at_eof,
-                             const BreakMap* breaks = nullptr);
+                             const BreakMap& breaks);
 
 class LineReader {
  public:

@@ -36,8 +36,10 @@ TEST(CutPiece, LineEndsPiecesAndTheCrRule) {
   };
   for (const auto& c : cases) {
     std::string text = c.text;
+    BreakMap breaks;
+    breaks.map(text.data(), text.data() + text.size());
     Piece piece;
-    ASSERT_EQ(cut_piece(text.data(), text.data() + text.size(), c.at_eof, piece), c.whole)
+    ASSERT_EQ(cut_piece(text.data(), text.data() + text.size(), c.at_eof, piece, breaks), c.whole)
         << c.text;
     if (!c.whole) continue;
     EXPECT_EQ(piece.raw_size, c.raw_size) << c.text;
@@ -46,15 +48,17 @@ TEST(CutPiece, LineEndsPiecesAndTheCrRule) {
 }
 
 // Lines of every length up to past the piece limit, ended by LF, by CR LF or not yet ended:
-// every vector width and the short last step find the same line end.
+// the map's whole words and its short last one give the same line end.
 TEST(CutPiece, EveryLineLength) {
   for (std::size_t length = 1; length <= 210; ++length) {
     for (const char* end : {"\n", "\r\n", ""}) {
       // Nothing readable past the text: the last step must not look beyond it.
       const std::string text = std::string(length, 'x') + end;
       std::vector<char> exact(text.begin(), text.end());
+      BreakMap breaks;
+      breaks.map(exact.data(), exact.data() + exact.size());
       Piece piece;
-      const bool whole = cut_piece(exact.data(), exact.data() + exact.size(), false, piece);
+      const bool whole = cut_piece(exact.data(), exact.data() + exact.size(), false, piece, breaks);
       const std::size_t ended = length + std::string_view(end).size();
       if (length >= kMaxLine) {
         ASSERT_TRUE(whole) << length;
@@ -95,11 +99,11 @@ TEST(BreakMap, AnswersLikeASearchOfTheBytes) {
 }
 
 // Every line start of text, found by cutting forward from its beginning.
-std::vector<const char*> forward_starts(std::string& text) {
+std::vector<const char*> forward_starts(std::string& text, const BreakMap& breaks) {
   std::vector<const char*> starts;
   char* p = text.data();
   Piece piece;
-  while (cut_piece(p, text.data() + text.size(), true, piece)) {
+  while (cut_piece(p, text.data() + text.size(), true, piece, breaks)) {
     starts.push_back(p);
     p += piece.raw_size;
   }
@@ -110,18 +114,21 @@ TEST(PreviousPiece, WalksBackOverTheSameLinesAsReadingForward) {
   std::string text = "A.ZIP 1\r\n" + std::string(450, 'a') + "\n\n" + std::string(199, 'b') + "\n" +
                      std::string(398, 'c') + "\n" + std::string(198, 'd') + "\r\nshort\n" +
                      "cr\rinside\n" + std::string(200, 'e');
-  std::vector<const char*> starts = forward_starts(text);
+  BreakMap breaks;
+  breaks.map(text.data(), text.data() + text.size());
+  std::vector<const char*> starts = forward_starts(text, breaks);
   ASSERT_EQ(starts.size(), 16u);
   for (std::size_t floor = 0; floor < starts.size(); ++floor) {
     for (std::size_t i = starts.size() - 1; i > floor; --i)
-      EXPECT_EQ(previous_piece(starts[i], starts[floor]), starts[i - 1]) << i << " above " << floor;
+      EXPECT_EQ(previous_piece(starts[i], starts[floor], breaks), starts[i - 1])
+          << i << " above " << floor;
   }
   const char* end = text.data() + text.size();
   // Of the 200 e's at the end, 199 make a whole line; fewer make none without the list's end.
-  EXPECT_EQ(first_open_piece(starts[0], end, false), starts.back());
-  EXPECT_EQ(first_open_piece(starts[0], end - 1, false), end - 1);
-  EXPECT_EQ(first_open_piece(starts[0], end - 2, false), starts[starts.size() - 2]);
-  EXPECT_EQ(first_open_piece(starts[0], end - 2, true), end - 2);
+  EXPECT_EQ(first_open_piece(starts[0], end, false, breaks), starts.back());
+  EXPECT_EQ(first_open_piece(starts[0], end - 1, false, breaks), end - 1);
+  EXPECT_EQ(first_open_piece(starts[0], end - 2, false, breaks), starts[starts.size() - 2]);
+  EXPECT_EQ(first_open_piece(starts[0], end - 2, true, breaks), end - 2);
 }
 
 }  // namespace

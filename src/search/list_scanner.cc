@@ -33,7 +33,7 @@ bool indented(const char* p, const char* end) {
 
 // The start of the line that holds the byte at p; floor starts a line at or before p.
 const char* line_holding(const char* p, const char* floor, const BreakMap& breaks) {
-  const char* lf = last_line_feed(floor, p, &breaks);
+  const char* lf = breaks.last_line_feed(floor, p);
   const char* line_start = lf == nullptr ? floor : lf + 1;
   return line_start + (static_cast<std::size_t>(p - line_start) / kMaxLine) * kMaxLine;
 }
@@ -109,7 +109,7 @@ char* ListScanner::scan(Program& program, char* begin, char* end, bool at_eof) {
 
 Piece ListScanner::piece_at(const char* start) const {
   Piece piece;
-  cut_mapped_piece(const_cast<char*>(start), end_, at_eof_, piece, breaks_);
+  cut_piece(const_cast<char*>(start), end_, at_eof_, piece, breaks_);
   return piece;
 }
 
@@ -120,7 +120,7 @@ bool ListScanner::looking_for_terms(const Program& program) const {
 // Hands the line at pos to process_line and notes whether the open entry now holds a hit.
 bool ListScanner::assemble_line(Program& program, char*& pos) {
   Piece piece;
-  if (!cut_mapped_piece(pos, end_, at_eof_, piece, breaks_)) return false;
+  if (!cut_piece(pos, end_, at_eof_, piece, breaks_)) return false;
   if (every_line_) {
     process_line(program, piece_line(piece), matcher_);
     pos += piece.raw_size;
@@ -166,11 +166,10 @@ bool ListScanner::find_work(Program& program, char*& pos) {
     const char* term_hit = looking_for_terms(program) ? driver_->first(from, end_) : nullptr;
     const char* sign_hit = signs_.first(from, end_);
     const char* hit = earlier(term_hit, sign_hit);
-    if (hit == nullptr)
-      return settle(program, pos, first_open_piece(from, end_, at_eof_, &breaks_));
+    if (hit == nullptr) return settle(program, pos, first_open_piece(from, end_, at_eof_, breaks_));
     const char* line = line_holding(hit, from, breaks_);
     Piece piece;
-    if (!cut_mapped_piece(const_cast<char*>(line), end_, at_eof_, piece, breaks_))
+    if (!cut_piece(const_cast<char*>(line), end_, at_eof_, piece, breaks_))
       return settle(program, pos, line);
     const char* line_end = line + piece.raw_size;
     const char* decider = nullptr;
@@ -198,7 +197,7 @@ void ListScanner::jump(Program& program, char*& pos, const char* decider) {
 // limit are assembled all the same, so that the entry state is exact at limit.
 bool ListScanner::settle(Program& program, char*& pos, const char* limit) {
   if (limit == pos) return false;
-  const char* decider = decider_of(previous_piece(limit, pos, &breaks_), pos);
+  const char* decider = decider_of(previous_piece(limit, pos, breaks_), pos);
   if (decider != nullptr) jump(program, pos, decider);
   assemble_until_ = limit;
   return true;
@@ -232,7 +231,7 @@ const char* ListScanner::decider_of(const char* line, const char* floor) {
       break;
     }
     if (at == floor) break;
-    at = previous_piece(at, floor, &breaks_);
+    at = previous_piece(at, floor, breaks_);
   }
   walk_from_ = line;
   walk_floor_ = floor;

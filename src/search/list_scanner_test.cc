@@ -110,8 +110,10 @@ Outcome every_line(std::string list, const Setup& setup) {
   setup(run.program->settings);
   const EntryMatcher matcher(run.program->settings);
   char* p = list.data();
+  BreakMap breaks;
+  breaks.map(list.data(), list.data() + list.size());
   Piece piece;
-  while (cut_piece(p, list.data() + list.size(), true, piece)) {
+  while (cut_piece(p, list.data() + list.size(), true, piece, breaks)) {
     process_line(*run.program, piece_line(piece), matcher);
     p += piece.raw_size;
   }

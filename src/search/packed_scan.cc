@@ -1,5 +1,7 @@
 #include "search/packed_scan.h"
 
+#include "search/vector_width.h"
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -7,11 +9,7 @@
 namespace zeb {
 
 bool PackedScan::available() {
-#if defined(__x86_64__)
-  return __builtin_cpu_supports("avx2");
-#else
-  return false;
-#endif
+  return vector_width() >= 32;
 }
 
 void PackedScan::add(std::string_view term, bool fold) {

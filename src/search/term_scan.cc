@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "search/vector_width.h"
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -60,13 +62,6 @@ TermScan::TermScan(std::string_view term, bool fold) : fold_(fold) {
   probe1_ = rarest(own, size_);
   probe2_ = rarest(own, probe1_);
   probe3_ = rarest(own, probe1_, probe2_);
-#if defined(__x86_64__)
-  if (__builtin_cpu_supports("avx512bw")) {
-    width_ = Width::k64;
-  } else if (__builtin_cpu_supports("avx2")) {
-    width_ = Width::k32;
-  }
-#endif
 }
 
 bool TermScan::matches_at(const char* p) const {
@@ -84,10 +79,10 @@ const char* TermScan::find(const char* begin, const char* end) const {
   if (end - begin < static_cast<std::ptrdiff_t>(size_)) return nullptr;
   if (size_ == 0) return begin;
 #if defined(__x86_64__)
-  switch (width_) {
-    case Width::k64:
+  switch (vector_width()) {
+    case 64:
       return find_avx512(begin, end);
-    case Width::k32:
+    case 32:
       return find_avx2(begin, end);
     default:
       return find_sse2(begin, end);
@@ -117,17 +112,13 @@ const char* first_of_each(const TermScan& a, const TermScan& b, const char* begi
 }  // namespace
 
 bool TermScan::either_in_one_pass() {
-#if defined(__x86_64__)
-  return __builtin_cpu_supports("avx512bw");
-#else
-  return false;
-#endif
+  return vector_width() == 64;
 }
 
 const char* TermScan::find_either(const TermScan& a, const TermScan& b, const char* begin,
                                   const char* end) {
 #if defined(__x86_64__)
-  if (a.width_ == Width::k64 && b.width_ == Width::k64) return find_either_avx512(a, b, begin, end);
+  if (either_in_one_pass()) return find_either_avx512(a, b, begin, end);
 #endif
   return first_of_each(a, b, begin, end);
 }

@@ -59,8 +59,6 @@ class TermScan {
   std::size_t probe1_ = 0;  // offsets of the two (with 64 places at once three) bytes
   std::size_t probe2_ = 0;  // compared first
   std::size_t probe3_ = 0;
-  // The widest compare this machine has: 16, 32 or 64 places at once.
-  enum class Width { k16, k32, k64 } width_ = Width::k16;
 };
 
 }  // namespace zeb
