@@ -52,10 +52,7 @@ const char* HitList::find(std::size_t term, const char* begin, const char* end) 
   return terms_[term].find(begin, end);
 }
 
-const char* HitList::first(const char* from, const char* end) {
-  // No term starts in [memo_from_, memo_hit_): the same answer holds from anywhere there.
-  if (memo_from_ != nullptr && memo_from_ <= from && (memo_hit_ == nullptr || from <= memo_hit_))
-    return memo_hit_;
+const char* HitList::search(const char* from, const char* end) {
   const char* best = nullptr;
   for (std::size_t i = 0; i < searched_from_.size(); ++i) {
     const std::size_t longest = use_packed_ || use_pair_ ? longest_ : terms_[i].size();

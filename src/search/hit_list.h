@@ -23,11 +23,17 @@ class HitList {
   // A new block: nothing found so far counts any more.
   void forget();
   // The first place at or after from where any of the terms starts, or nullptr.
-  const char* first(const char* from, const char* end);
+  const char* first(const char* from, const char* end) {
+    // No term starts in [memo_from_, memo_hit_): the same answer holds from anywhere there.
+    if (memo_from_ != nullptr && memo_from_ <= from && (memo_hit_ == nullptr || from <= memo_hit_))
+      return memo_hit_;
+    return search(from, end);
+  }
   // How many places in [begin, end) a term starts at, counted up to limit.
   std::size_t count(const char* begin, const char* end, std::size_t limit) const;
 
  private:
+  const char* search(const char* from, const char* end);
   const char* find(std::size_t term, const char* begin, const char* end) const;
 
   std::vector<TermScan> terms_;

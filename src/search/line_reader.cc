@@ -16,33 +16,6 @@
 
 namespace zeb {
 
-bool cut_piece(char* start, const char* end, bool at_eof, Piece& piece, const BreakMap& breaks) {
-  std::size_t avail = static_cast<std::size_t>(end - start);
-  if (avail == 0) return false;
-  const char* limit = start + (avail < kMaxLine ? avail : kMaxLine);
-  // A CR in the first position neither ends the line nor counts for the CR rule.
-  const char* at = *start == '\n' ? start : breaks.next(start + 1, limit);
-  const char* cr = nullptr;
-  if (at < limit && *at == '\r') {
-    cr = at;
-    at =
-        at + 1 < limit && at[1] == '\n'
-            ? at + 1
-            : static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(limit - at)));
-    if (at == nullptr) at = limit;
-  }
-  if (at < limit) {
-    piece.raw_size = static_cast<std::size_t>(at - start) + 1;
-  } else if (limit - start == static_cast<std::ptrdiff_t>(kMaxLine) || at_eof) {
-    piece.raw_size = static_cast<std::size_t>(limit - start);
-  } else {
-    return false;
-  }
-  piece.start = start;
-  piece.size = cr == nullptr ? piece.raw_size : static_cast<std::size_t>(cr - start) + 1;
-  return true;
-}
-
 namespace {
 
 #if defined(__x86_64__)
@@ -99,11 +72,6 @@ void BreakMap::map(const char* begin, const char* end) {
 #endif
   std::fill(words_.begin(), words_.end(), 0);
   map_bytes(begin, size, words_.data());
-}
-
-std::string_view piece_line(const Piece& piece) {
-  if (piece.size > 1 && piece.start[piece.size - 1] == '\r') piece.start[piece.size - 1] = '\n';
-  return {piece.start, piece.size};
 }
 
 const char* previous_piece(const char* start, const char* floor, const BreakMap& breaks) {

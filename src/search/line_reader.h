@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -67,11 +68,40 @@ class BreakMap {
 // Cuts the line that starts at start, its line end looked up in breaks, the map of the
 // block. False when it may go on past end: no LF within reach and fewer than 199 bytes
 // there while more of the list may follow.
-bool cut_piece(char* start, const char* end, bool at_eof, Piece& piece, const BreakMap& breaks);
+inline bool cut_piece(char* start, const char* end, bool at_eof, Piece& piece,
+                      const BreakMap& breaks) {
+  std::size_t avail = static_cast<std::size_t>(end - start);
+  if (avail == 0) return false;
+  const char* limit = start + (avail < kMaxLine ? avail : kMaxLine);
+  // A CR in the first position neither ends the line nor counts for the CR rule.
+  const char* at = *start == '\n' ? start : breaks.next(start + 1, limit);
+  const char* cr = nullptr;
+  if (at < limit && *at == '\r') {
+    cr = at;
+    at =
+        at + 1 < limit && at[1] == '\n'
+            ? at + 1
+            : static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(limit - at)));
+    if (at == nullptr) at = limit;
+  }
+  if (at < limit) {
+    piece.raw_size = static_cast<std::size_t>(at - start) + 1;
+  } else if (limit - start == static_cast<std::ptrdiff_t>(kMaxLine) || at_eof) {
+    piece.raw_size = static_cast<std::size_t>(limit - start);
+  } else {
+    return false;
+  }
+  piece.start = start;
+  piece.size = cr == nullptr ? piece.raw_size : static_cast<std::size_t>(cr - start) + 1;
+  return true;
+}
 
 // The line of a piece with the CR rule applied: a CR after the first position becomes LF
 // and ends the line (written into the block).
-std::string_view piece_line(const Piece& piece);
+inline std::string_view piece_line(const Piece& piece) {
+  if (piece.size > 1 && piece.start[piece.size - 1] == '\r') piece.start[piece.size - 1] = '\n';
+  return {piece.start, piece.size};
+}
 
 // The start of the line read just before the one at start, given that floor, at or before
 // it, also starts a line. Lines of one physical line line up 199 bytes apart from its start.
