@@ -59,9 +59,13 @@ TermScan::TermScan(std::string_view term, bool fold) : fold_(fold) {
   for (std::size_t i = 0; i < size_; ++i)
     bytes_[i] = fold ? static_cast<char>(kFold(term[i])) : term[i];
   std::string_view own(bytes_.data(), size_);
-  probe1_ = rarest(own, size_);
-  probe2_ = rarest(own, probe1_);
-  probe3_ = rarest(own, probe1_, probe2_);
+  probe_[0] = rarest(own, size_);
+  probe_[1] = rarest(own, probe_[0]);
+  probe_[2] = rarest(own, probe_[0], probe_[1]);
+  for (std::size_t j = 0; j < 3; ++j) {
+    probe_byte_[j] = bytes_[probe_[j]];
+    probe_case_[j] = static_cast<char>(fold_ && is_lower_letter(probe_byte_[j]) ? 0x20 : 0);
+  }
 }
 
 bool TermScan::matches_at(const char* p) const {
@@ -130,13 +134,13 @@ const char* TermScan::find_either(const TermScan& a, const TermScan& b, const ch
 const char* TermScan::find_sse2(const char* begin, const char* end) const {
   const char* last = end - size_;  // the last place the term can start
   if (last - begin < 15) return find_scalar(begin, end);
-  const char c1 = bytes_[probe1_], c2 = bytes_[probe2_];
-  const __m128i want1 = _mm_set1_epi8(c1), want2 = _mm_set1_epi8(c2);
-  const __m128i case1 = _mm_set1_epi8(fold_ && is_lower_letter(c1) ? 0x20 : 0);
-  const __m128i case2 = _mm_set1_epi8(fold_ && is_lower_letter(c2) ? 0x20 : 0);
+  const __m128i want1 = _mm_set1_epi8(probe_byte_[0]), want2 = _mm_set1_epi8(probe_byte_[1]);
+  const __m128i case1 = _mm_set1_epi8(probe_case_[0]), case2 = _mm_set1_epi8(probe_case_[1]);
   auto first_in_16 = [&](const char* p) -> const char* {
-    __m128i a = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + probe1_)), case1);
-    __m128i b = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + probe2_)), case2);
+    __m128i a =
+        _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + probe_[0])), case1);
+    __m128i b =
+        _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + probe_[1])), case2);
     auto mask = static_cast<unsigned>(
         _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, want1), _mm_cmpeq_epi8(b, want2))));
     for (; mask != 0; mask &= mask - 1)
@@ -154,10 +158,10 @@ __attribute__((target("avx2"))) const char* TermScan::find_avx2(const char* begi
                                                                 const char* end) const {
   const char* last = end - size_;
   if (last - begin < 31) return find_sse2(begin, end);
-  const char c1 = bytes_[probe1_], c2 = bytes_[probe2_];
-  const __m256i want1 = _mm256_set1_epi8(c1), want2 = _mm256_set1_epi8(c2);
-  const __m256i case1 = _mm256_set1_epi8(fold_ && is_lower_letter(c1) ? 0x20 : 0);
-  const __m256i case2 = _mm256_set1_epi8(fold_ && is_lower_letter(c2) ? 0x20 : 0);
+  const __m256i want1 = _mm256_set1_epi8(probe_byte_[0]);
+  const __m256i want2 = _mm256_set1_epi8(probe_byte_[1]);
+  const __m256i case1 = _mm256_set1_epi8(probe_case_[0]);
+  const __m256i case2 = _mm256_set1_epi8(probe_case_[1]);
   const char* p = begin;
   while (true) {
     if (last - p < 31) {
@@ -165,9 +169,9 @@ __attribute__((target("avx2"))) const char* TermScan::find_avx2(const char* begi
       p = last - 31;  // the last places again in one overlapping step; earlier ones held no hit
     }
     __m256i a =
-        _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + probe1_)), case1);
+        _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + probe_[0])), case1);
     __m256i b =
-        _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + probe2_)), case2);
+        _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + probe_[1])), case2);
     auto mask = static_cast<unsigned>(_mm256_movemask_epi8(
         _mm256_and_si256(_mm256_cmpeq_epi8(a, want1), _mm256_cmpeq_epi8(b, want2))));
     for (; mask != 0; mask &= mask - 1)
@@ -181,12 +185,12 @@ __attribute__((target("avx512bw"))) const char* TermScan::find_avx512(const char
                                                                       const char* end) const {
   const char* last = end - size_;
   if (last - begin < 63) return find_avx2(begin, end);
-  const char c1 = bytes_[probe1_], c2 = bytes_[probe2_], c3 = bytes_[probe3_];
-  const __m512i want1 = _mm512_set1_epi8(c1), want2 = _mm512_set1_epi8(c2);
-  const __m512i want3 = _mm512_set1_epi8(c3);
-  const __m512i case1 = _mm512_set1_epi8(fold_ && is_lower_letter(c1) ? 0x20 : 0);
-  const __m512i case2 = _mm512_set1_epi8(fold_ && is_lower_letter(c2) ? 0x20 : 0);
-  const __m512i case3 = _mm512_set1_epi8(fold_ && is_lower_letter(c3) ? 0x20 : 0);
+  const __m512i want1 = _mm512_set1_epi8(probe_byte_[0]);
+  const __m512i want2 = _mm512_set1_epi8(probe_byte_[1]);
+  const __m512i want3 = _mm512_set1_epi8(probe_byte_[2]);
+  const __m512i case1 = _mm512_set1_epi8(probe_case_[0]);
+  const __m512i case2 = _mm512_set1_epi8(probe_case_[1]);
+  const __m512i case3 = _mm512_set1_epi8(probe_case_[2]);
   // A term of up to three bytes is compared with a third probe, and is then wholly among the
   // probes: a place where they fit is a hit. A longer one is compared in full where two fit.
   const bool whole = size_ <= 3;
@@ -196,11 +200,11 @@ __attribute__((target("avx512bw"))) const char* TermScan::find_avx512(const char
       if (p > last) return nullptr;
       p = last - 63;  // the last places again in one overlapping step; earlier ones held no hit
     }
-    const __m512i a = _mm512_or_si512(_mm512_loadu_si512(p + probe1_), case1);
-    const __m512i b = _mm512_or_si512(_mm512_loadu_si512(p + probe2_), case2);
+    const __m512i a = _mm512_or_si512(_mm512_loadu_si512(p + probe_[0]), case1);
+    const __m512i b = _mm512_or_si512(_mm512_loadu_si512(p + probe_[1]), case2);
     std::uint64_t mask = _mm512_mask_cmpeq_epi8_mask(_mm512_cmpeq_epi8_mask(a, want1), b, want2);
     if (whole) {
-      const __m512i c = _mm512_or_si512(_mm512_loadu_si512(p + probe3_), case3);
+      const __m512i c = _mm512_or_si512(_mm512_loadu_si512(p + probe_[2]), case3);
       mask = _mm512_mask_cmpeq_epi8_mask(mask, c, want3);
       if (mask != 0) return p + __builtin_ctzll(mask);
     }
@@ -269,12 +273,10 @@ __attribute__((target("avx512bw"))) const char* TermScan::find_either_avx512(con
   Probes64 probes[2];
   const TermScan* terms[2] = {&a, &b};
   for (std::size_t t = 0; t < 2; ++t) {
-    const std::size_t offsets[3] = {terms[t]->probe1_, terms[t]->probe2_, terms[t]->probe3_};
     for (std::size_t j = 0; j < 3; ++j) {
-      const char c = terms[t]->bytes_[offsets[j]];
-      probes[t].want[j] = _mm512_set1_epi8(c);
-      probes[t].fold[j] = _mm512_set1_epi8(terms[t]->fold_ && is_lower_letter(c) ? 0x20 : 0);
-      probes[t].offset[j] = offsets[j];
+      probes[t].want[j] = _mm512_set1_epi8(terms[t]->probe_byte_[j]);
+      probes[t].fold[j] = _mm512_set1_epi8(terms[t]->probe_case_[j]);
+      probes[t].offset[j] = terms[t]->probe_[j];
     }
   }
   // A term of up to three bytes is wholly among its three probes; a longer one is looked for

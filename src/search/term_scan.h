@@ -56,9 +56,11 @@ class TermScan {
   std::array<char, kMaxSize> bytes_{};  // folded when fold_ is set
   std::size_t size_ = 0;
   bool fold_ = false;
-  std::size_t probe1_ = 0;  // offsets of the two (with 64 places at once three) bytes
-  std::size_t probe2_ = 0;  // compared first
-  std::size_t probe3_ = 0;
+  // The offsets of the two (with 64 places at once three) bytes compared first, those bytes,
+  // and 0x20 where such a byte is a letter that accepts both cases.
+  std::array<std::size_t, 3> probe_{};
+  std::array<char, 3> probe_byte_{};
+  std::array<char, 3> probe_case_{};
 };
 
 }  // namespace zeb
