@@ -74,19 +74,20 @@ void BreakMap::map(const char* begin, const char* end) {
   map_bytes(begin, size, words_.data());
 }
 
-const char* previous_piece(const char* start, const char* floor, const BreakMap& breaks) {
-  const char* last = start - 1;  // the last byte of the previous line
-  const char* lf = breaks.last_line_feed(floor, last);
+const char* piece_holding(const char* p, const char* floor, const BreakMap& breaks) {
+  const char* lf = breaks.last_line_feed(floor, p);
   const char* line_start = lf == nullptr ? floor : lf + 1;
-  return line_start + (static_cast<std::size_t>(last - line_start) / kMaxLine) * kMaxLine;
+  return line_start + (static_cast<std::size_t>(p - line_start) / kMaxLine) * kMaxLine;
+}
+
+const char* previous_piece(const char* start, const char* floor, const BreakMap& breaks) {
+  return piece_holding(start - 1, floor, breaks);  // the last byte of the previous line
 }
 
 const char* first_open_piece(const char* begin, const char* end, bool at_eof,
                              const BreakMap& breaks) {
   if (at_eof || begin == end) return end;
-  const char* lf = breaks.last_line_feed(begin, end);
-  const char* line_start = lf == nullptr ? begin : lf + 1;
-  return line_start + (static_cast<std::size_t>(end - line_start) / kMaxLine) * kMaxLine;
+  return piece_holding(end, begin, breaks);
 }
 
 LineReader::LineReader(int fd, std::size_t block_size)

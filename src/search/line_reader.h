@@ -103,8 +103,13 @@ inline std::string_view piece_line(const Piece& piece) {
   return {piece.start, piece.size};
 }
 
+// The start of the line read that holds the byte at p (or would, p being the end of the
+// bytes), given that floor, at or before p, starts a line. Lines of one physical line line
+// up 199 bytes apart from its start.
+const char* piece_holding(const char* p, const char* floor, const BreakMap& breaks);
+
 // The start of the line read just before the one at start, given that floor, at or before
-// it, also starts a line. Lines of one physical line line up 199 bytes apart from its start.
+// it, also starts a line.
 const char* previous_piece(const char* start, const char* floor, const BreakMap& breaks);
 
 // The start of the first line in [begin, end) that is not whole yet (end at the end of

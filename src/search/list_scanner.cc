@@ -31,13 +31,6 @@ bool indented(const char* p, const char* end) {
          std::memcmp(p, "              ", kIndent) == 0;
 }
 
-// The start of the line that holds the byte at p; floor starts a line at or before p.
-const char* line_holding(const char* p, const char* floor, const BreakMap& breaks) {
-  const char* lf = breaks.last_line_feed(floor, p);
-  const char* line_start = lf == nullptr ? floor : lf + 1;
-  return line_start + (static_cast<std::size_t>(p - line_start) / kMaxLine) * kMaxLine;
-}
-
 const char* earlier(const char* a, const char* b) {
   if (a == nullptr) return b;
   if (b == nullptr) return a;
@@ -167,7 +160,7 @@ bool ListScanner::find_work(Program& program, char*& pos) {
     const char* sign_hit = signs_.first(from, end_);
     const char* hit = earlier(term_hit, sign_hit);
     if (hit == nullptr) return settle(program, pos, first_open_piece(from, end_, at_eof_, breaks_));
-    const char* line = line_holding(hit, from, breaks_);
+    const char* line = piece_holding(hit, from, breaks_);
     Piece piece;
     if (!cut_piece(const_cast<char*>(line), end_, at_eof_, piece, breaks_))
       return settle(program, pos, line);

@@ -181,48 +181,27 @@ __attribute__((target("avx2"))) const char* TermScan::find_avx2(const char* begi
   }
 }
 
-__attribute__((target("avx512bw"))) const char* TermScan::find_avx512(const char* begin,
-                                                                      const char* end) const {
-  const char* last = end - size_;
-  if (last - begin < 63) return find_avx2(begin, end);
-  const __m512i want1 = _mm512_set1_epi8(probe_byte_[0]);
-  const __m512i want2 = _mm512_set1_epi8(probe_byte_[1]);
-  const __m512i want3 = _mm512_set1_epi8(probe_byte_[2]);
-  const __m512i case1 = _mm512_set1_epi8(probe_case_[0]);
-  const __m512i case2 = _mm512_set1_epi8(probe_case_[1]);
-  const __m512i case3 = _mm512_set1_epi8(probe_case_[2]);
-  // A term of up to three bytes is compared with a third probe, and is then wholly among the
-  // probes: a place where they fit is a hit. A longer one is compared in full where two fit.
-  const bool whole = size_ <= 3;
-  const char* p = begin;
-  while (true) {
-    if (last - p < 63) {
-      if (p > last) return nullptr;
-      p = last - 63;  // the last places again in one overlapping step; earlier ones held no hit
-    }
-    const __m512i a = _mm512_or_si512(_mm512_loadu_si512(p + probe_[0]), case1);
-    const __m512i b = _mm512_or_si512(_mm512_loadu_si512(p + probe_[1]), case2);
-    std::uint64_t mask = _mm512_mask_cmpeq_epi8_mask(_mm512_cmpeq_epi8_mask(a, want1), b, want2);
-    if (whole) {
-      const __m512i c = _mm512_or_si512(_mm512_loadu_si512(p + probe_[2]), case3);
-      mask = _mm512_mask_cmpeq_epi8_mask(mask, c, want3);
-      if (mask != 0) return p + __builtin_ctzll(mask);
-    }
-    for (; mask != 0; mask &= mask - 1)
-      if (matches_at(p + __builtin_ctzll(mask))) return p + __builtin_ctzll(mask);
-    if (p == last - 63) return nullptr;
-    p += 64;
-  }
-}
-
 namespace {
 
-// The places among 64 from p where the three probe bytes of a term fit.
+// The probe bytes of a term as 64 places at once compare them.
 struct Probes64 {
   __m512i want[3], fold[3];
   std::size_t offset[3];
 };
 
+__attribute__((target("avx512bw"))) inline Probes64 probes64(
+    const std::array<std::size_t, 3>& offsets, const std::array<char, 3>& bytes,
+    const std::array<char, 3>& cases) {
+  Probes64 probes;
+  for (std::size_t j = 0; j < 3; ++j) {
+    probes.want[j] = _mm512_set1_epi8(bytes[j]);
+    probes.fold[j] = _mm512_set1_epi8(cases[j]);
+    probes.offset[j] = offsets[j];
+  }
+  return probes;
+}
+
+// The places among 64 from p where the first kProbes probe bytes of a term fit.
 template <std::size_t kProbes>
 __attribute__((target("avx512bw"))) inline std::uint64_t fits64(const Probes64& probes,
                                                                 const char* p) {
@@ -260,6 +239,31 @@ __attribute__((target("avx512bw"))) const char* either_loop(const TermScan& a, c
 
 }  // namespace
 
+__attribute__((target("avx512bw"))) const char* TermScan::find_avx512(const char* begin,
+                                                                      const char* end) const {
+  const char* last = end - size_;
+  if (last - begin < 63) return find_avx2(begin, end);
+  const Probes64 probes = probes64(probe_, probe_byte_, probe_case_);
+  const char* p = begin;
+  while (true) {
+    if (last - p < 63) {
+      if (p > last) return nullptr;
+      p = last - 63;  // the last places again in one overlapping step; earlier ones held no hit
+    }
+    // A term of up to three bytes is wholly among its three probes: a place where they fit
+    // is a hit. A longer one is compared in full where two fit.
+    if (size_ <= 3) {
+      const std::uint64_t fit = fits64<3>(probes, p);
+      if (fit != 0) return p + __builtin_ctzll(fit);
+    } else {
+      for (std::uint64_t fit = fits64<2>(probes, p); fit != 0; fit &= fit - 1)
+        if (matches_at(p + __builtin_ctzll(fit))) return p + __builtin_ctzll(fit);
+    }
+    if (p == last - 63) return nullptr;
+    p += 64;
+  }
+}
+
 __attribute__((target("avx512bw"))) const char* TermScan::find_either_avx512(const TermScan& a,
                                                                              const TermScan& b,
                                                                              const char* begin,
@@ -270,15 +274,8 @@ __attribute__((target("avx512bw"))) const char* TermScan::find_either_avx512(con
     return first_of_each(a, b, begin, end);
   // Both terms fit at every place up to last; past it only the shorter one may.
   const char* last = end - longest;
-  Probes64 probes[2];
-  const TermScan* terms[2] = {&a, &b};
-  for (std::size_t t = 0; t < 2; ++t) {
-    for (std::size_t j = 0; j < 3; ++j) {
-      probes[t].want[j] = _mm512_set1_epi8(terms[t]->probe_byte_[j]);
-      probes[t].fold[j] = _mm512_set1_epi8(terms[t]->probe_case_[j]);
-      probes[t].offset[j] = terms[t]->probe_[j];
-    }
-  }
+  const Probes64 probes[2] = {probes64(a.probe_, a.probe_byte_, a.probe_case_),
+                              probes64(b.probe_, b.probe_byte_, b.probe_case_)};
   // A term of up to three bytes is wholly among its three probes; a longer one is looked for
   // with two (a load less per step), and compared in full where they fit.
   const char* hit = nullptr;
