@@ -13,6 +13,7 @@
 #include "output/run_summary.h"
 #include "search/line_reader.h"
 #include "search/list_scanner.h"
+#include "search/list_source.h"
 
 namespace zeb {
 
@@ -64,7 +65,8 @@ enum class SearchEnd { kDone, kAborted, kFailed };
 
 SearchEnd search_list(Program& p, int fd) {
   ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);  // a pipe or terminal says no: no matter
-  LineReader reader(fd, p.run.read_block_size);
+  DescriptorSource source(fd);
+  LineReader reader(source, p.run.read_block_size);
   const EntryMatcher matcher(p.settings);
   ListScanner scanner(p.settings, matcher);
   do {

@@ -1,9 +1,6 @@
 #include "search/line_reader.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 
@@ -12,6 +9,7 @@
 #endif
 
 #include "search/entry_buffer.h"
+#include "search/list_source.h"
 #include "search/vector_width.h"
 
 namespace zeb {
@@ -90,8 +88,8 @@ const char* first_open_piece(const char* begin, const char* end, bool at_eof,
   return piece_holding(end, begin, breaks);
 }
 
-LineReader::LineReader(int fd, std::size_t block_size)
-    : fd_(fd),
+LineReader::LineReader(ListSource& source, std::size_t block_size)
+    : source_(source),
       size_((block_size > kMaxLine ? block_size : kMaxLine + 1) + kMaxLine),
       buffer_(new char[size_]) {}
 
@@ -101,19 +99,13 @@ void LineReader::refill(EntryBuffer& entry) {
   std::memmove(buffer_.get(), buffer_.get() + pos_, left);
   pos_ = 0;
   end_ = left;
-  while (!eof_) {
-    ssize_t n = ::read(fd_, buffer_.get() + end_, size_ - end_);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      failed_ = true;
-      errno_ = errno;
-    }
-    if (n <= 0) {
-      eof_ = true;
-    } else {
-      end_ += static_cast<std::size_t>(n);
-    }
-    return;
+  if (eof_) return;
+  long n = source_.read(buffer_.get() + end_, size_ - end_);
+  if (n < 0) failed_ = true;
+  if (n <= 0) {
+    eof_ = true;
+  } else {
+    end_ += static_cast<std::size_t>(n);
   }
 }
 

@@ -12,6 +12,7 @@
 namespace zeb {
 
 class EntryBuffer;
+class ListSource;
 
 inline constexpr std::size_t kMaxLine = 199;
 
@@ -121,7 +122,7 @@ class LineReader {
  public:
   static constexpr std::size_t kBlockSize = 1 << 18;
 
-  explicit LineReader(int fd, std::size_t block_size = kBlockSize);
+  explicit LineReader(ListSource& source, std::size_t block_size = kBlockSize);
 
   // The bytes read and not yet consumed; begin() always starts a line.
   char* begin() { return buffer_.get() + pos_; }
@@ -135,10 +136,9 @@ class LineReader {
   void refill(EntryBuffer& entry);
 
   bool failed() const { return failed_; }
-  int error_number() const { return errno_; }
 
  private:
-  int fd_;
+  ListSource& source_;
   // Left unfilled: only what read() puts there is ever looked at.
   std::size_t size_;
   std::unique_ptr<char[]> buffer_;
@@ -146,7 +146,6 @@ class LineReader {
   std::size_t end_ = 0;
   bool eof_ = false;
   bool failed_ = false;
-  int errno_ = 0;
 };
 
 }  // namespace zeb

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "driver/program.h"
+#include "search/list_source.h"
 
 namespace zeb {
 namespace {
@@ -131,7 +132,8 @@ Outcome scanned(const std::string& list, const Setup& setup, std::size_t block_s
   std::remove(name);
   Run run;
   setup(run.program->settings);
-  LineReader reader(fd, block_size);
+  DescriptorSource source(fd);
+  LineReader reader(source, block_size);
   const EntryMatcher matcher(run.program->settings);
   ListScanner scanner(run.program->settings, matcher);
   do {

@@ -1,0 +1,33 @@
+// Where the bytes of a list come from. The search reads through this and nothing else: a
+// plain file or pipe today (DescriptorSource), an unpacking reader for a packed list, one
+// list after the other of a directory.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace zeb {
+
+class ListSource {
+ public:
+  virtual ~ListSource() = default;
+  // Reads up to size bytes (at least one) into buffer: the count read, 0 at the end of the
+  // list, -1 when the list cannot be read on (error() then says why).
+  virtual long read(char* buffer, std::size_t size) = 0;
+  // Why the last read failed, in the words of whoever failed; empty for a plain read error.
+  virtual std::string error() const { return {}; }
+};
+
+// A list read straight from an open descriptor (not closed here).
+class DescriptorSource final : public ListSource {
+ public:
+  explicit DescriptorSource(int fd) : fd_(fd) {}
+  long read(char* buffer, std::size_t size) override;
+  int error_number() const { return errno_; }
+
+ private:
+  int fd_;
+  int errno_ = 0;
+};
+
+}  // namespace zeb
