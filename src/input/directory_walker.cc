@@ -1,0 +1,172 @@
+#include "input/directory_walker.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace zeb {
+
+namespace {
+
+enum : char { kFile = 'f', kDirectory = 'd', kLink = 'l', kOther = 'o' };
+
+// What a directory entry is, from readdir where it says, else from the entry itself (never
+// through a symbolic link).
+char type_of(int dir_fd, const dirent& entry) {
+  switch (entry.d_type) {
+    case DT_REG:
+      return kFile;
+    case DT_DIR:
+      return kDirectory;
+    case DT_LNK:
+      return kLink;
+    case DT_UNKNOWN:
+      break;
+    default:
+      return kOther;
+  }
+  struct stat st;
+  if (::fstatat(dir_fd, entry.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) return kOther;
+  if (S_ISREG(st.st_mode)) return kFile;
+  if (S_ISDIR(st.st_mode)) return kDirectory;
+  return S_ISLNK(st.st_mode) ? kLink : kOther;
+}
+
+int open_directory(int dir_fd, const char* name) {
+  return ::openat(dir_fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+}  // namespace
+
+DirectoryWalker::DirectoryWalker(std::string_view root, std::vector<FileIdentity> excluded)
+    : root_(root), excluded_(std::move(excluded)) {}
+
+DirectoryWalker::~DirectoryWalker() {
+  close_file();
+  for (const Level& level : levels_) ::close(level.fd);
+}
+
+bool DirectoryWalker::open() {
+  std::string shown = root_;
+  while (!shown.empty() && shown.back() == '/') shown.pop_back();
+  // The top is the directory the user named: a symbolic link to it is followed.
+  int fd = ::open(root_.empty() ? "." : root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    errno_ = errno;
+    return false;
+  }
+  path_ = shown + '/';
+  return enter(fd);
+}
+
+bool DirectoryWalker::enter(int fd) {
+  std::vector<Name> names;
+  if (!read_names(fd, names)) {
+    errno_ = errno;
+    ::close(fd);
+    return false;
+  }
+  std::sort(names.begin(), names.end(), [](const Name& a, const Name& b) { return a.key < b.key; });
+  levels_.push_back(Level{fd, path_.size(), std::move(names)});
+  return true;
+}
+
+bool DirectoryWalker::read_names(int fd, std::vector<Name>& names) {
+  // The stream reads through a descriptor of its own: fd stays open for the level.
+  int stream_fd = ::dup(fd);
+  if (stream_fd < 0) return false;
+  DIR* dir = ::fdopendir(stream_fd);
+  if (dir == nullptr) {
+    ::close(stream_fd);
+    return false;
+  }
+  errno = 0;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (entry->d_name[0] != '.') {
+      char type = type_of(fd, *entry);
+      // FIFOs, devices and sockets are no lists: they are never opened.
+      if (type == kDirectory) names.push_back({std::string(entry->d_name) + '/', type});
+      if (type == kFile || type == kLink) names.push_back({entry->d_name, type});
+    }
+    errno = 0;
+  }
+  int error = errno;
+  ::closedir(dir);
+  errno = error;
+  return error == 0;
+}
+
+bool DirectoryWalker::next() {
+  close_file();
+  while (!levels_.empty()) {
+    Level& level = levels_.back();
+    if (level.next == level.names.size()) {
+      ::close(level.fd);
+      levels_.pop_back();
+      continue;
+    }
+    const Name name = std::move(level.names[level.next++]);
+    path_.resize(level.path_size);
+    path_ += name.key;
+    if (visit(level, name)) return true;
+  }
+  return false;
+}
+
+// Opens the file or enters the directory; true when this gives a step to report.
+bool DirectoryWalker::visit(Level& level, const Name& name) {
+  if (name.type != kDirectory) return open_file(level.fd, name.key, name.type == kLink);
+  std::string entry = name.key;
+  entry.pop_back();
+  int fd = open_directory(level.fd, entry.c_str());
+  // level may move when the new one is added: nothing below uses it.
+  if (fd < 0 || !enter(fd)) {
+    if (fd < 0) errno_ = errno;
+    path_.pop_back();
+    kind_ = Kind::kDirectoryFailed;
+    return true;
+  }
+  return false;
+}
+
+bool DirectoryWalker::open_file(int dir_fd, const std::string& name, bool link) {
+  if (link) {
+    // A link counts only when it leads to a regular file.
+    struct stat target;
+    if (::fstatat(dir_fd, name.c_str(), &target, 0) != 0 || !S_ISREG(target.st_mode)) {
+      return false;
+    }
+  }
+  // Non-blocking, so that a FIFO put in the file's place since readdir cannot stop the walk.
+  int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (link ? 0 : O_NOFOLLOW);
+  int fd = ::openat(dir_fd, name.c_str(), flags);
+  if (fd < 0) {
+    errno_ = errno;
+    kind_ = Kind::kListFailed;
+    return true;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || excluded({st.st_dev, st.st_ino})) {
+    ::close(fd);
+    return false;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  file_fd_ = fd;
+  kind_ = Kind::kList;
+  return true;
+}
+
+bool DirectoryWalker::excluded(FileIdentity file) const {
+  return std::find(excluded_.begin(), excluded_.end(), file) != excluded_.end();
+}
+
+void DirectoryWalker::close_file() {
+  if (file_fd_ >= 0) ::close(file_fd_);
+  file_fd_ = -1;
+}
+
+}  // namespace zeb

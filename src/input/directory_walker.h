@@ -1,0 +1,81 @@
+// Walks a directory of lists: every regular file below it, depth first, in byte order of
+// the paths relative to it. Names starting with '.' are left out, symbolic links are never
+// followed into directories, and FIFOs, devices and sockets are never opened. Only the
+// names of the directories on the way down are held (one sorted list per open level),
+// never the whole tree.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zeb {
+
+// A file as the kernel knows it, whatever path leads to it.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+class DirectoryWalker {
+ public:
+  enum class Kind {
+    kList,            // a regular file, open for reading (fd())
+    kListFailed,      // a regular file that could not be opened (error_number())
+    kDirectoryFailed  // a directory below the top that could not be read; it is skipped
+  };
+
+  // root is the directory as given; a trailing '/' is dropped from the paths given out. The
+  // files in excluded (the output file, the file behind standard output) are never given.
+  DirectoryWalker(std::string_view root, std::vector<FileIdentity> excluded);
+  ~DirectoryWalker();
+  DirectoryWalker(const DirectoryWalker&) = delete;
+  DirectoryWalker& operator=(const DirectoryWalker&) = delete;
+
+  // Opens the top directory; false (error_number() says why) when it cannot be read.
+  bool open();
+
+  // Steps to the next list or failure; false when the walk is over. The descriptor of a
+  // list stays open until the next step (or the end of the walker).
+  bool next();
+
+  Kind kind() const { return kind_; }
+  // The path of the file or directory: the root as given, '/', the relative path.
+  std::string_view path() const { return path_; }
+  int fd() const { return file_fd_; }
+  int error_number() const { return errno_; }
+
+ private:
+  struct Name {
+    std::string key;  // the name, with '/' behind it for a directory: sorts as paths do
+    char type;        // a file, a directory or a symbolic link
+  };
+  // One open directory on the way down: its descriptor, its sorted names, the next one due.
+  struct Level {
+    int fd;
+    std::size_t path_size;  // where its names start in path_
+    std::vector<Name> names;
+    std::size_t next = 0;
+  };
+
+  bool enter(int fd);
+  bool read_names(int fd, std::vector<Name>& names);
+  bool visit(Level& level, const Name& name);
+  bool open_file(int dir_fd, const std::string& name, bool link);
+  bool excluded(FileIdentity file) const;
+  void close_file();
+
+  std::string root_;
+  std::vector<FileIdentity> excluded_;
+  std::vector<Level> levels_;
+  std::string path_;
+  Kind kind_ = Kind::kList;
+  int file_fd_ = -1;
+  int errno_ = 0;
+};
+
+}  // namespace zeb

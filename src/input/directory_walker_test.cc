@@ -1,0 +1,150 @@
+#include "input/directory_walker.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace zeb {
+namespace {
+
+// A directory tree made for one test and removed after it.
+struct Tree {
+  Tree() {
+    std::string templ = ::testing::TempDir() + "zebwalk-XXXXXX";
+    root = ::mkdtemp(templ.data());
+    ::chmod(root.c_str(), 0755);  // readable for the unprivileged run below
+  }
+  ~Tree() {
+    std::filesystem::permissions(root, std::filesystem::perms::all,
+                                 std::filesystem::perm_options::add);
+    for (const auto& e : std::filesystem::recursive_directory_iterator(root))
+      if (e.is_directory() && !e.is_symlink())
+        std::filesystem::permissions(e.path(), std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add);
+    std::filesystem::remove_all(root);
+  }
+  void file(const std::string& name, const std::string& text = "x\n") const {
+    std::filesystem::create_directories(std::filesystem::path(root + "/" + name).parent_path());
+    std::ofstream(root + "/" + name, std::ios::binary) << text;
+  }
+  std::string root;
+};
+
+// The walk as lines: "list PATH" with the first line of the file, or the failure and path.
+std::vector<std::string> walk(DirectoryWalker& walker) {
+  std::vector<std::string> steps;
+  while (walker.next()) {
+    std::string path(walker.path());
+    if (walker.kind() == DirectoryWalker::Kind::kList) {
+      char buffer[16] = {};
+      long n = ::read(walker.fd(), buffer, sizeof buffer - 1);
+      steps.push_back("list " + path + " " + std::string(buffer, n > 0 ? n : 0));
+    } else if (walker.kind() == DirectoryWalker::Kind::kListFailed) {
+      steps.push_back("unreadable list " + path);
+    } else {
+      steps.push_back("unreadable directory " + path);
+    }
+  }
+  return steps;
+}
+
+std::vector<std::string> walk(const std::string& root, std::vector<FileIdentity> excluded = {}) {
+  DirectoryWalker walker(root, std::move(excluded));
+  if (!walker.open()) return {"cannot open " + root};
+  return walk(walker);
+}
+
+// Byte order of whole paths: "a.lst" comes before the folder "a" ('.' < '/'), "a b" before
+// both, capitals before small letters, bytes above 127 last.
+TEST(DirectoryWalker, GivesRegularFilesInByteOrderOfTheirPaths) {
+  Tree t;
+  for (const char* name : {"a/x", "a.lst", "a b", "Z.LST",
+                           "\x81"
+                           "ber.lst",
+                           "a/b/deep.lst", "a/b0", "empty/.keep", ".hidden", ".dir/x", "c/.x"})
+    t.file(name, std::string(name) + "\n");
+  std::filesystem::create_directory(t.root + "/void");
+  ASSERT_EQ(::mkfifo((t.root + "/fifo").c_str(), 0644), 0);  // opened, it would block
+  std::filesystem::create_directory_symlink(t.root + "/a", t.root + "/link-to-dir");
+  std::filesystem::create_symlink(t.root + "/a.lst", t.root + "/link-to-file");
+  std::filesystem::create_symlink(t.root + "/nowhere", t.root + "/dangling");
+  const std::string r = t.root;
+  const std::vector<std::string> expected = {
+      "list " + r + "/Z.LST Z.LST\n",
+      "list " + r + "/a b a b\n",
+      "list " + r + "/a.lst a.lst\n",
+      "list " + r + "/a/b/deep.lst a/b/deep.lst\n",
+      "list " + r + "/a/b0 a/b0\n",
+      "list " + r + "/a/x a/x\n",
+      "list " + r + "/link-to-file a.lst\n",
+      "list " + r +
+          "/\x81"
+          "ber.lst \x81"
+          "ber.lst\n",
+  };
+  EXPECT_EQ(walk(r), expected);
+  EXPECT_EQ(walk(r + "/"), expected) << "a trailing '/' is dropped";
+}
+
+// The output file is known by its identity, under any name that leads to it.
+TEST(DirectoryWalker, LeavesOutExcludedFiles) {
+  Tree t;
+  t.file("a.lst");
+  t.file("out.txt");
+  t.file("z.lst");
+  ASSERT_EQ(::link((t.root + "/out.txt").c_str(), (t.root + "/hard").c_str()), 0);
+  std::filesystem::create_symlink("out.txt", t.root + "/soft");
+  struct stat st;
+  ASSERT_EQ(::stat((t.root + "/out.txt").c_str(), &st), 0);
+  EXPECT_EQ(
+      walk(t.root, {{st.st_dev, st.st_ino}}),
+      (std::vector<std::string>{"list " + t.root + "/a.lst x\n", "list " + t.root + "/z.lst x\n"}));
+}
+
+TEST(DirectoryWalker, TopThatIsNoDirectory) {
+  Tree t;
+  t.file("a.lst");
+  for (const std::string& top : {t.root + "/missing", t.root + "/a.lst"})
+    EXPECT_EQ(walk(top), std::vector<std::string>{"cannot open " + top});
+}
+
+// Permissions bind only an unprivileged user: run as root, the walk runs as nobody in a
+// child process.
+void as_unprivileged_user() {
+  if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::_Exit(2);
+}
+
+// An unreadable folder or list is reported where it stands and the walk goes on.
+TEST(DirectoryWalker, ReportsUnreadableListsAndFoldersAndGoesOn) {
+  Tree t;
+  t.file("a.lst");
+  t.file("b/hidden.lst");
+  t.file("c.lst");
+  t.file("d.lst");
+  ::chmod((t.root + "/b").c_str(), 0);
+  ::chmod((t.root + "/c.lst").c_str(), 0);
+  const std::string r = t.root;
+  const std::vector<std::string> expected = {
+      "list " + r + "/a.lst x\n",
+      "unreadable directory " + r + "/b",
+      "unreadable list " + r + "/c.lst",
+      "list " + r + "/d.lst x\n",
+  };
+  EXPECT_EXIT(
+      {
+        as_unprivileged_user();
+        std::vector<std::string> steps = walk(r);
+        for (const std::string& s : steps) std::fprintf(stderr, "%s|", s.c_str());
+        std::_Exit(steps == expected ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace zeb
