@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "base/translation.h"
 #include "output/channel.h"
-#include "search/translation.h"
 
 namespace {
 

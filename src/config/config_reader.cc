@@ -6,6 +6,7 @@
 #include <iterator>
 #include <string>
 
+#include "base/case_fold.h"
 #include "config/paths.h"
 #include "driver/program.h"
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/case_fold.h"
 #include "config/paths.h"
 #include "console/widgets.h"
 #include "driver/program.h"

@@ -5,7 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "driver/settings.h"
+#include "base/case_fold.h"
+#include "base/settings.h"
 
 namespace zeb {
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "base/case_fold.h"
 #include "config/config_reader.h"
 #include "driver/program.h"
 #include "driver/usage.h"

@@ -5,12 +5,12 @@
 #include <cstddef>
 #include <string>
 
+#include "base/settings.h"
+#include "base/translation.h"
 #include "console/console.h"
-#include "driver/settings.h"
 #include "output/channel.h"
 #include "search/areas.h"
 #include "search/entry_buffer.h"
-#include "search/translation.h"
 
 namespace zeb {
 

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/case_fold.h"
 #include "console/keys.h"
 #include "console/widgets.h"
 #include "driver/program.h"

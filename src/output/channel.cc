@@ -5,10 +5,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/printable.h"
+#include "base/translation.h"
+#include "base/vector_width.h"
 #include "output/cp437.h"
-#include "search/printable.h"
-#include "search/translation.h"
-#include "search/vector_width.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>

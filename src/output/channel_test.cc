@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "search/translation.h"
+#include "base/translation.h"
 
 namespace zeb {
 namespace {

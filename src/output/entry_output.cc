@@ -4,11 +4,12 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/case_fold.h"
+#include "base/translation.h"
 #include "driver/program.h"
 #include "output/channel.h"
 #include "output/result_sink.h"
 #include "search/areas.h"
-#include "search/translation.h"
 
 namespace zeb {
 

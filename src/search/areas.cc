@@ -1,9 +1,9 @@
 #include "search/areas.h"
 
+#include "base/translation.h"
 #include "driver/program.h"
 #include "output/result_sink.h"
 #include "search/matcher.h"
-#include "search/translation.h"
 
 namespace zeb {
 

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "driver/text.h"
+#include "base/text.h"
 
 namespace zeb {
 

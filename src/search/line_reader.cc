@@ -8,9 +8,9 @@
 #include <immintrin.h>
 #endif
 
+#include "base/vector_width.h"
 #include "search/entry_buffer.h"
 #include "search/list_source.h"
-#include "search/vector_width.h"
 
 namespace zeb {
 

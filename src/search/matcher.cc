@@ -6,6 +6,7 @@
 
 #include <array>
 
+#include "base/case_fold.h"
 #include "driver/program.h"
 
 namespace zeb {

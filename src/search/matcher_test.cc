@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/case_fold.h"
 #include "driver/memory_program.h"
 
 namespace zeb {

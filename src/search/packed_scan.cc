@@ -1,6 +1,6 @@
 #include "search/packed_scan.h"
 
-#include "search/vector_width.h"
+#include "base/vector_width.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>

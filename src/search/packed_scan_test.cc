@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/settings.h"
+#include "base/case_fold.h"
+#include "base/settings.h"
 
 namespace zeb {
 namespace {

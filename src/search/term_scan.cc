@@ -2,7 +2,8 @@
 
 #include <cstdint>
 
-#include "search/vector_width.h"
+#include "base/case_fold.h"
+#include "base/vector_width.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>

@@ -8,18 +8,6 @@
 
 namespace zeb {
 
-// Letters A-Z become a-z; every other byte stays (the search's case rule).
-struct FoldTable {
-  constexpr FoldTable() {
-    for (int c = 0; c < 256; ++c)
-      bytes[static_cast<std::size_t>(c)] =
-          static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-  }
-  unsigned char operator()(char c) const { return bytes[static_cast<unsigned char>(c)]; }
-  std::array<unsigned char, 256> bytes{};
-};
-inline constexpr FoldTable kFold;
-
 // One non-empty term of up to 39 bytes, searched with A-Z folded (search terms) or exactly
 // (area signs). Two or three of its rarest bytes are compared at many places at once; only
 // where they fit is the whole term compared.

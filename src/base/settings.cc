@@ -1,6 +1,8 @@
-#include "driver/settings.h"
+#include "base/settings.h"
 
 #include <string>
+
+#include "base/case_fold.h"
 
 namespace zeb {
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "driver/text.h"
+#include "base/text.h"
 
 namespace zeb {
 
@@ -120,13 +120,5 @@ class ArgumentList {
 // Copies a footer set into footer_slots 1..n; a text that starts with a line feed becomes
 // "OFF".
 void apply_list_footers(Settings& settings, const OutputText* set, std::size_t n);
-
-// Letters A-Z become a-z; every other byte stays.
-inline char fold_ascii(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-}
-inline char upper_ascii(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-}
 
 }  // namespace zeb

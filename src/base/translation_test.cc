@@ -1,4 +1,4 @@
-#include "search/translation.h"
+#include "base/translation.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "search/translation.h"
+#include "base/translation.h"
 
 #include <sys/stat.h>
 
@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "search/printable.h"
+#include "base/printable.h"
 
 namespace zeb {
 
