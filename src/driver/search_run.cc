@@ -1,7 +1,6 @@
 #include "driver/search_run.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -10,10 +9,10 @@
 #include "config/config_reader.h"
 #include "driver/command_line.h"
 #include "driver/program.h"
+#include "input/list_opener.h"
 #include "output/run_summary.h"
 #include "search/line_reader.h"
 #include "search/list_scanner.h"
-#include "search/list_source.h"
 
 namespace zeb {
 
@@ -28,17 +27,6 @@ struct Descriptor {
     if (fd >= 0) ::close(fd);
   }
 };
-
-int open_list(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return -1;
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
 
 // An error report: title line, the file concerned, the warning tone, the message.
 void report(Program& p, const char* label, std::string_view name, const char* after_name,
@@ -63,9 +51,7 @@ void start_cycle(Program& p, const std::string& argv0) {
 
 enum class SearchEnd { kDone, kAborted, kFailed };
 
-SearchEnd search_list(Program& p, int fd) {
-  ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);  // a pipe or terminal says no: no matter
-  DescriptorSource source(fd);
+SearchEnd search_list(Program& p, ListSource& source) {
   LineReader reader(source, p.run.read_block_size);
   const EntryMatcher matcher(p.settings);
   ListScanner scanner(p.settings, matcher);
@@ -120,11 +106,9 @@ int search(Program& p) {
       return 1;
     }
   }
-  Descriptor list;
-  list.fd = open_list(std::string(s.suchdatei.view()));
-  if (list.fd < 0) {
-    report(p, "Fileliste: |", s.suchdatei.view(), "|\n",
-           "Fileliste nicht vorhanden bzw. fehlerhaft!\n");
+  const OpenedList list = open_list(s.suchdatei.view());
+  if (list.fault() != ListFault::kNone) {
+    report(p, "Fileliste: |", s.suchdatei.view(), "|\n", fault_text(list.fault()));
     return 1;
   }
   Descriptor output;
@@ -145,11 +129,11 @@ int search(Program& p) {
     p.areas.areaonly_mode = true;
     s.areacontrol = false;
   }
-  SearchEnd end = search_list(p, list.fd);
+  SearchEnd end = search_list(p, list.source());
   if (end == SearchEnd::kAborted) s.etext.assign(kAbortText);
   int status = end_run(p);
   if (end == SearchEnd::kFailed) {
-    report(p, "Fileliste: |", s.suchdatei.view(), "|\n", "Fehler beim Lesen der Fileliste!\n");
+    report(p, "Fileliste: |", s.suchdatei.view(), "|\n", read_failure_text(list.source()).c_str());
     status = 1;
   }
   status = check_written(p, status);

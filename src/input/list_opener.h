@@ -1,0 +1,56 @@
+// Opens a list the way the user has it: a file or standard input ("-"), plain or packed. The
+// packing is told from the first bytes; a plain file is then read exactly as before, straight
+// from its descriptor.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "search/list_source.h"
+
+namespace zeb {
+
+enum class ListFault {
+  kNone,
+  kCannotOpen,  // missing, a directory, or not to be opened
+  kCannotRead,  // its first bytes could not be read
+  kArj,         // an ARJ archive: recognised, never read
+  kNeedsFile,   // a 7z archive from standard input or inside a packed stream
+};
+
+// An open list: the source its bytes come through, or the fault that stopped it.
+class OpenedList {
+ public:
+  OpenedList() = default;
+  OpenedList(OpenedList&& other) noexcept;
+  OpenedList& operator=(OpenedList&& other) noexcept;
+  ~OpenedList();
+
+  ListFault fault() const { return fault_; }
+  // The list's bytes; only without a fault.
+  ListSource& source() const { return *layers_.back(); }
+
+ private:
+  friend OpenedList open_list(std::string_view path);
+  template <typename Layer, typename... Args>
+  Layer& add(Args&&... args);
+  void close();
+
+  ListFault fault_ = ListFault::kNone;
+  int fd_ = -1;  // the file opened here (standard input is left open)
+  // Each layer reads from the one before it: the file, its first bytes again, the unpacker.
+  std::vector<std::unique_ptr<ListSource>> layers_;
+};
+
+// Opens the list at path; "-" is standard input.
+OpenedList open_list(std::string_view path);
+
+// The report line of a fault (code page 437, ends with a line feed).
+const char* fault_text(ListFault fault);
+// The report of a list that could not be read on: a plain read error, or what the unpacker
+// said (code page 437 lines).
+std::string read_failure_text(const ListSource& source);
+
+}  // namespace zeb

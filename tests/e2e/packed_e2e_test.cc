@@ -1,0 +1,149 @@
+// End-to-end: packed lists and standard input. The lists are packed at test time with the
+// packers Debian has; each must give exactly what the plain list gives.
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "zeb_runner.h"
+
+namespace zeb::test {
+namespace {
+
+const std::string kTitle = "ZEB 3.1 (ZANTO QUERBAN-TOLMIXERS)\r\n";
+
+class Packed : public ZebRun {
+ protected:
+  void SetUp() override {
+    ZebRun::SetUp();
+    std::ifstream real(std::string(ZEB_SOURCE_DIR) + "/tests/data/night-flight-master.lst",
+                       std::ios::binary);
+    std::stringstream bytes;
+    bytes << real.rdbuf();
+    write_file("liste.lst", bytes.str());
+  }
+
+  // What a search for "crossword" writes for the list as named, the plain list's results.
+  std::string expected(const std::string& name) {
+    std::string out = run({"liste.lst", "crossword", "-c"}).out;
+    const std::string plain_name = "Datei: liste.lst";
+    out.replace(out.find(plain_name), plain_name.size(), "Datei: " + name);
+    return out;
+  }
+
+  static bool have(const std::string& tool) {
+    return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
+  }
+};
+
+struct PackCase {
+  std::string name;
+  std::string tool;
+  std::string command;
+};
+
+TEST_F(Packed, EveryPackingGivesThePlainListsResults) {
+  const std::string seven = "$(command -v 7zz || command -v 7z)";
+  const PackCase cases[] = {
+      {"liste.lst.gz", "gzip", "gzip -k liste.lst"},
+      {"liste.lst.bz2", "bzip2", "bzip2 -k liste.lst"},
+      {"liste.lst.xz", "xz", "xz -k liste.lst"},
+      {"liste.lst.lzma", "xz", "xz --format=lzma -k liste.lst"},
+      {"liste.lst.zst", "zstd", "zstd -q liste.lst"},
+      {"liste.lst.lz4", "lz4", "lz4 -q liste.lst liste.lst.lz4"},
+      {"liste.lst.Z", "compress", "compress -c liste.lst > liste.lst.Z"},
+      {"liste.zip", "zip", "zip -q liste.zip liste.lst"},
+      {"liste.7z", "7zz", seven + " a -bd liste.7z liste.lst"},
+      {"liste.tar", "tar", "tar cf liste.tar liste.lst"},
+      {"liste.tar.gz", "gzip", "tar czf liste.tar.gz liste.lst"},
+      {"liste.tar.xz", "xz", "tar cJf liste.tar.xz liste.lst"},
+      {"liste.tar.bz2", "bzip2", "tar cjf liste.tar.bz2 liste.lst"},
+      {"liste.tar.zst", "zstd", "tar cf - liste.lst | zstd -q > liste.tar.zst"},
+      {"liste.cab", "gcab", "gcab -c liste.cab liste.lst"},
+  };
+  std::vector<std::string> missing;
+  for (const auto& c : cases) {
+    if (!have(c.tool) && !(c.tool == "7zz" && have("7z"))) {
+      missing.push_back(c.tool);
+      continue;
+    }
+    ASSERT_EQ(run_shell("{ " + c.command + "; } >/dev/null").status, 0) << c.command;
+    RunResult r = run({c.name, "crossword", "-c"});
+    EXPECT_EQ(r.out, expected(c.name)) << c.name;
+    EXPECT_EQ(r.status, 4) << c.name;
+    EXPECT_EQ(r.err, "") << c.name;
+  }
+  if (!missing.empty())
+    GTEST_SKIP() << "packers not installed: " << testing::PrintToString(missing);
+}
+
+TEST_F(Packed, MembersOfAnArchiveNeverRunTogether) {
+  write_file("a.lst", "A.ZIP 1 01.01.95 erste Liste");
+  write_file("b.lst", "B.ZIP 2 01.01.95 zweite Liste\r");
+  write_file("c.lst", "C.ZIP 3 01.01.95 dritte Liste\r\n");
+  ASSERT_EQ(run_shell("zip -q zwei.zip a.lst b.lst c.lst").status, 0);
+  RunResult r = run({"zwei.zip", "liste", "-c", "-l"});
+  EXPECT_EQ(r.out, crlf("A.ZIP 1 01.01.95 erste Liste\nB.ZIP 2 01.01.95 zweite Liste\n"
+                        "C.ZIP 3 01.01.95 dritte Liste\n"));
+  EXPECT_EQ(r.status, 3);
+}
+
+TEST_F(Packed, StandardInputPlainAndPacked) {
+  ASSERT_EQ(run_shell("gzip -k liste.lst").status, 0);
+  for (const char* file : {"liste.lst", "liste.lst.gz"}) {
+    RunResult r = run({"-", "crossword", "-c"}, path(file));
+    EXPECT_EQ(r.out, expected("-")) << file;
+    EXPECT_EQ(r.status, 4) << file;
+  }
+  RunResult piped = run_shell("gzip -c liste.lst | \"$ZEB\" - crossword -c");
+  EXPECT_EQ(piped.out, expected("-"));
+}
+
+TEST_F(Packed, CutOffStreamKeepsWhatWasFoundThenReports) {
+  std::string list;
+  for (int i = 0; i < 20000; ++i) list += "F" + std::to_string(i) + ".ZIP 1 01.01.95 treffer\r\n";
+  write_file("gross.lst", list);
+  ASSERT_EQ(run_shell("gzip -c gross.lst | head -c 30000 > cut.gz").status, 0);
+  RunResult r = run({"cut.gz", "treffer", "-c", "-l"});
+  const std::string report = kTitle +
+                             "Fileliste: |cut.gz|\r\n\aFehler beim Entpacken der Fileliste!\r\n" +
+                             "truncated gzip input\r\n";
+  ASSERT_GT(r.out.size(), report.size());
+  EXPECT_EQ(r.out.substr(0, 33), "F0.ZIP 1 01.01.95 treffer\r\nF1.ZIP");
+  EXPECT_EQ(r.out.substr(r.out.size() - report.size()), report);
+  EXPECT_EQ(r.status, 1);
+}
+
+TEST_F(Packed, FaultsAreReportedNeverReadAsNothingFound) {
+  write_file("alt.arj", std::string("\x60\xEA\x2A\x00", 4) + std::string(60, 'x'));
+  RunResult arj = run({"alt.arj", "dos", "-c"});
+  EXPECT_EQ(arj.out,
+            kTitle + "Fileliste: |alt.arj|\r\n\aARJ-Archive k\x94nnen nicht gelesen werden!\r\n");
+  EXPECT_EQ(arj.status, 1);
+
+  if (have("7zz") || have("7z")) {
+    ASSERT_EQ(
+        run_shell("$(command -v 7zz || command -v 7z) a -bd l.7z liste.lst >/dev/null").status, 0);
+    RunResult seven = run_shell("\"$ZEB\" - dos -c < l.7z");
+    EXPECT_EQ(seven.out, kTitle +
+                             "Fileliste: |-|\r\n\a7z-Archive k\x94nnen nur direkt aus einer "
+                             "Datei gelesen werden!\r\n");
+    EXPECT_EQ(seven.status, 1);
+  }
+
+  ASSERT_EQ(run_shell("zip -q -P geheim geheim.zip liste.lst").status, 0);
+  RunResult secret = run({"geheim.zip", "crossword", "-c"});
+  EXPECT_EQ(secret.out.substr(0, secret.out.find("liste.lst: ")),
+            kTitle + "Fileliste: |geheim.zip|\r\n\aFehler beim Entpacken der Fileliste!\r\n");
+  EXPECT_EQ(secret.status, 1);
+}
+
+TEST_F(Packed, TextThatBeginsLikeASignatureIsAPlainList) {
+  write_file("pk.lst", "PKZ204G.EXE 202k 01.02.93 PKZIP 2.04g\r\n");
+  RunResult r = run({"pk.lst", "pkzip", "-c", "-l"});
+  EXPECT_EQ(r.out, "PKZ204G.EXE 202k 01.02.93 PKZIP 2.04g\r\n");
+  EXPECT_EQ(r.status, 1);
+}
+
+}  // namespace
+}  // namespace zeb::test
