@@ -7,10 +7,13 @@
 #include <memory>
 #include <string>
 
+#include "base/settings.h"
+#include "base/translation.h"
 #include "bench_data.h"
 #include "console/console.h"
-#include "driver/program.h"
 #include "output/channel.h"
+#include "output/result_sink.h"
+#include "search/entry_search.h"
 #include "search/list_scanner.h"
 #include "search/matcher.h"
 #include "search/packed_scan.h"
@@ -19,21 +22,18 @@
 namespace zeb {
 namespace {
 
-// A program whose results go to /dev/null.
+// A search whose results go to /dev/null.
 struct NullRun {
-  NullRun()
-      : fd(::open("/dev/null", O_WRONLY)),
-        out(fd, true, false),
-        err(fd, false, false),
-        program(std::make_unique<Program>(out, err, console, ".")) {}
+  NullRun() : fd(::open("/dev/null", O_WRONLY)), out(fd, true, false) {}
   ~NullRun() {
     out.flush();
     ::close(fd);
   }
   int fd;
-  Channel out, err;
+  Channel out;
   NullConsole console;
-  std::unique_ptr<Program> program;
+  Settings settings;
+  TranslationTable translation;
 };
 
 void BM_ContainsFolded(benchmark::State& state) {
@@ -89,8 +89,7 @@ void BM_FiveTermsBlock(benchmark::State& state) {
 BENCHMARK(BM_FiveTermsBlock)->Arg(0)->Arg(1);
 
 void BM_MatchEntry(benchmark::State& state) {
-  NullRun run;
-  Settings& s = run.program->settings;
+  Settings s;
   s.such.add("zyxel");
   s.such.add("windows");
   s.include.add("zmodem");
@@ -100,10 +99,11 @@ void BM_MatchEntry(benchmark::State& state) {
       "                               und ZyXEL Unterst\x81tzung, deutsche Version\n",
       "                               Shareware, mit Anleitung\n"};
   const EntryMatcher matcher(s);
+  auto entry = std::make_unique<EntryBuffer>();
   for (auto _ : state) {
-    run.program->entry.clear();
-    for (const auto& line : lines) run.program->entry.add(line);
-    benchmark::DoNotOptimize(matcher.match(*run.program));
+    entry->clear();
+    for (const auto& line : lines) entry->add(line);
+    benchmark::DoNotOptimize(matcher.match(*entry));
   }
 }
 BENCHMARK(BM_MatchEntry);
@@ -116,23 +116,26 @@ void BM_ScanBlock(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     block = list;  // the scan turns CRs into line ends in place
-    NullRun run;
+    auto run = std::make_unique<NullRun>();
+    Settings& s = run->settings;
     if (state.range(0) == 0) {
-      run.program->settings.such.add("crosspgl");
+      s.such.add("crosspgl");
     } else if (state.range(0) == 1) {
-      run.program->settings.such.add("zyxel");
-      run.program->settings.such.add("windows");
+      s.such.add("zyxel");
+      s.such.add("windows");
     } else {
-      run.program->settings.such.add("dos");
-      run.program->settings.such.add("windows");
-      run.program->settings.translate_nonascii = true;
-      run.program->translation.build_default_table();
+      s.such.add("dos");
+      s.such.add("windows");
+      s.translate_nonascii = true;
+      run->translation.build_default_table();
     }
-    const EntryMatcher matcher(run.program->settings);
-    ListScanner scanner(run.program->settings, matcher);
+    ResultSink sink(s, run->translation, run->out, nullptr, run->console, false);
+    EntrySearch search(s, sink);
+    ListScanner scanner(s, search);
+    search.begin_list("bench.lst");
     state.ResumeTiming();
-    scanner.scan(*run.program, block.data(), block.data() + block.size(), true);
-    finish_list(*run.program, matcher);
+    scanner.scan(block.data(), block.data() + block.size(), true);
+    search.finish_list();
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * list.size()));
 }

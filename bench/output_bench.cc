@@ -1,4 +1,4 @@
-// Writing found entries: the text-mode channel alone and write_entry with the run header.
+// Writing found entries: the text-mode channel alone and the result sink with the run header.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -6,10 +6,12 @@
 #include <memory>
 #include <string>
 
+#include "base/settings.h"
+#include "base/translation.h"
 #include "console/console.h"
-#include "driver/program.h"
 #include "output/channel.h"
-#include "output/entry_output.h"
+#include "output/result_sink.h"
+#include "search/entry_buffer.h"
 
 namespace zeb {
 namespace {
@@ -25,7 +27,7 @@ std::size_t entry_bytes() {
   return n;
 }
 
-// Each line as write_entry hands it over: whole, with its line end.
+// Each line as the result sink hands it over: whole, with its line end.
 void BM_ChannelTextMode(benchmark::State& state) {
   int fd = ::open("/dev/null", O_WRONLY);
   Channel out(fd, true, false);
@@ -45,15 +47,20 @@ BENCHMARK(BM_ChannelTextMode);
 void BM_WriteEntry(benchmark::State& state) {
   int fd = ::open("/dev/null", O_WRONLY);
   {
-    Channel out(fd, true, false), err(fd, false, false);
+    Channel out(fd, true, false);
     NullConsole console;
-    auto program = std::make_unique<Program>(out, err, console, ".");
-    program->translation.build_default_table();
-    program->settings.translate_nonascii = state.range(0) >= 1;
-    program->settings.translate_umlaute = state.range(0) == 2;
+    auto settings = std::make_unique<Settings>();
+    TranslationTable translation;
+    translation.build_default_table();
+    settings->translate_nonascii = state.range(0) >= 1;
+    settings->translate_umlaute = state.range(0) == 2;
+    ResultSink sink(*settings, translation, out, nullptr, console, false);
+    auto entry = std::make_unique<EntryBuffer>();
+    sink.list_begins("bench.lst");
     for (auto _ : state) {
-      for (const auto& line : kLines) program->entry.add(line);
-      write_entry(*program);
+      for (const auto& line : kLines) entry->add(line);
+      sink.entry_found(*entry);
+      entry->clear();
     }
     out.flush();
   }

@@ -28,8 +28,6 @@ void reset_settings(Program& program) {
   s.areanameline1.assign(dashes);
   s.areanameline2 = s.areanameline1;
   s.neufiles = s.allareanameoutput = s.areaexclude_all = s.showareanames = false;
-  program.areas.area_pending = false;
-  program.areas.area_allowed = true;
   s.line1 = repeated('=');
   s.line2 = repeated('-');
   s.line3 = repeated('=');
@@ -50,8 +48,6 @@ void reset_settings(Program& program) {
   program.translation.clear();
   s.neufsign.clear();
   s.areacontrol = false;
-  program.areas.area_echoed = false;
-  program.areas.areaonly_mode = false;
   s.cmdline_list_active = true;
   s.cmdftrextd = false;
 }

@@ -6,7 +6,7 @@ namespace zeb {
 
 struct Program;
 
-// Resets the settings, the argument list, the area state and the translation table. Keeps
+// Resets the settings, the argument list and the translation table. Keeps
 // what the next cycle sets again or must carry over: nobeep, print_footers, mask_file,
 // mask_file_given, downloadcountersign, editor, filenamesuche, nolines, suchdatei,
 // program_path, config_stem, config_path, reload_config and reload_config_path.

@@ -57,8 +57,6 @@ TEST(SettingsReset, PutsEverythingListedBackAndKeepsTheRest) {
   s.cmdline_list_active = false;
   p.args.add("LIST");
   p.args.add("-ix");
-  p.areas.area_pending = p.areas.area_echoed = p.areas.areaonly_mode = true;
-  p.areas.area_allowed = false;
   p.translation.build_default_table();
   // Kept:
   s.nobeep = s.filenamesuche = s.nolines = s.mask_file_given = s.reload_config = true;
@@ -102,10 +100,6 @@ TEST(SettingsReset, PutsEverythingListedBackAndKeepsTheRest) {
   EXPECT_TRUE(s.cmdline_list_active);
   EXPECT_EQ(p.args.size(), 0u);
   EXPECT_EQ(p.args[0].view(), "");
-  EXPECT_FALSE(p.areas.area_pending);
-  EXPECT_TRUE(p.areas.area_allowed);
-  EXPECT_FALSE(p.areas.area_echoed);
-  EXPECT_FALSE(p.areas.areaonly_mode);
   EXPECT_EQ(p.translation.size(), 0u);
 
   EXPECT_TRUE(s.nobeep && s.filenamesuche && s.nolines && s.mask_file_given && s.reload_config);

@@ -9,14 +9,10 @@
 #include "base/translation.h"
 #include "console/console.h"
 #include "output/channel.h"
-#include "search/areas.h"
-#include "search/entry_buffer.h"
 
 namespace zeb {
 
 struct RunState {
-  long found_count = 0;
-  bool results_started = false;
   // Arguments after the program name that the process was started with.
   std::size_t process_args = 0;
   // Set when a stage ends the process itself (usage screen left with Esc, refused input,
@@ -35,13 +31,10 @@ struct Program {
   Settings settings;
   ArgumentList args;
   RunState run;
-  AreaState areas;
   TranslationTable translation;
-  EntryBuffer entry;
 
-  Channel& out;             // standard output
-  Channel& err;             // standard error
-  Channel* file = nullptr;  // the output file while it is open
+  Channel& out;  // standard output
+  Channel& err;  // standard error
   Console& console;
   // Where the config file, the translation file and written config files live.
   std::string program_dir;

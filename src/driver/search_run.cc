@@ -10,7 +10,8 @@
 #include "driver/command_line.h"
 #include "driver/program.h"
 #include "input/list_opener.h"
-#include "output/run_summary.h"
+#include "output/result_sink.h"
+#include "search/entry_search.h"
 #include "search/line_reader.h"
 #include "search/list_scanner.h"
 
@@ -41,7 +42,6 @@ void report(Program& p, const char* label, std::string_view name, const char* af
 
 void start_cycle(Program& p, const std::string& argv0) {
   Settings& s = p.settings;
-  p.run.results_started = false;
   s.filenamesuche = false;
   s.nolines = false;
   s.editor.assign("edit");
@@ -51,38 +51,44 @@ void start_cycle(Program& p, const std::string& argv0) {
 
 enum class SearchEnd { kDone, kAborted, kFailed };
 
-SearchEnd search_list(Program& p, ListSource& source) {
+SearchEnd search_list(Program& p, EntrySearch& search, ListSource& source) {
   LineReader reader(source, p.run.read_block_size);
-  const EntryMatcher matcher(p.settings);
-  ListScanner scanner(p.settings, matcher);
+  ListScanner scanner(p.settings, search);
+  search.begin_list(p.settings.suchdatei.view());
   do {
     // The keyboard is looked at once a block; extended keys arrive as two codes, one per
     // look. Only Esc stops the search.
     if (p.console.key_waiting_cheap() && p.console.con_getch() == 27) return SearchEnd::kAborted;
-    reader.refill(p.entry);
-    reader.consume_to(scanner.scan(p, reader.begin(), reader.end(), reader.at_eof()));
+    reader.refill(search.entry());
+    reader.consume_to(scanner.scan(reader.begin(), reader.end(), reader.at_eof()));
   } while (!reader.at_eof());
   if (reader.failed()) return SearchEnd::kFailed;
-  finish_list(p, matcher);
+  search.finish_list();
   return SearchEnd::kDone;
 }
 
-// E1-E5: the end of a run that was not ended by an open error.
-int end_run(Program& p) {
+// The console as the run found it: cursor shown, grey on black, everything sent.
+void reset_console(Console& console) {
+  console.con_cursor(2);
+  console.con_set_background(0);
+  console.con_set_color(7);
+  console.con_flush();
+}
+
+// E1-E5: the end of a run that was not ended by an open error. sink is the search's, or
+// nullptr when no search ran.
+int end_run(Program& p, ResultSink* sink, long found_count) {
   Settings& s = p.settings;
   if (s.areacontrol && !s.allareanameoutput) p.console.con_printf("\r\n");
-  if (p.run.results_started) write_run_summary(p);
-  p.console.con_cursor(2);
-  p.console.con_set_background(0);
-  p.console.con_set_color(7);
-  p.console.con_flush();
+  if (sink != nullptr && sink->results_started()) sink->write_run_summary(found_count);
+  reset_console(p.console);
   if (s.force_errorlevel_0) return 0;
-  return p.run.found_count > 255 ? 255 : static_cast<int>(p.run.found_count);
+  return found_count > 255 ? 255 : static_cast<int>(found_count);
 }
 
 // Results that never reached their file or standard output must not look like success.
-int check_written(Program& p, int status) {
-  if (p.file != nullptr && !p.file->flush()) {
+int check_written(Program& p, Channel* file, int status) {
+  if (file != nullptr && !file->flush()) {
     report(p, "Ausgabedatei: ", p.settings.foundfile.view(), "\n",
            "Fehler beim Schreiben der Ausgabedatei!\n");
     p.out.flush();
@@ -98,7 +104,6 @@ int check_written(Program& p, int status) {
 int search(Program& p) {
   Settings& s = p.settings;
   if (s.translate_nonascii) fill_translation_table(p);
-  p.entry.clear();
   if (!s.suchdatei.empty() && s.suchdatei[0] == '*') {
     if (!s.suchdatei.assign(s.fileliste[0].view())) {
       report(p, "Fileliste: |", s.fileliste[0].view(), "|\n",
@@ -123,22 +128,20 @@ int search(Program& p) {
       return 1;
     }
     file = std::make_unique<Channel>(output.fd, true, false);
-    p.file = file.get();
   }
-  if (p.args.size() > 1 && p.args[1].view().substr(0, 2) == "-#") {
-    p.areas.areaonly_mode = true;
-    s.areacontrol = false;
-  }
-  SearchEnd end = search_list(p, list.source());
+  // Areas named in place of search terms: only the area listing is wanted.
+  const bool areas_only = p.args.size() > 1 && p.args[1].view().substr(0, 2) == "-#";
+  if (areas_only) s.areacontrol = false;
+  ResultSink sink(s, p.translation, p.out, file.get(), p.console, areas_only);
+  EntrySearch entries(s, sink);
+  SearchEnd end = search_list(p, entries, list.source());
   if (end == SearchEnd::kAborted) s.etext.assign(kAbortText);
-  int status = end_run(p);
+  int status = end_run(p, &sink, entries.found());
   if (end == SearchEnd::kFailed) {
     report(p, "Fileliste: |", s.suchdatei.view(), "|\n", read_failure_text(list.source()).c_str());
     status = 1;
   }
-  status = check_written(p, status);
-  p.file = nullptr;
-  return status;
+  return check_written(p, file.get(), status);
 }
 
 }  // namespace
@@ -186,14 +189,9 @@ int run_program(Program& program, const std::string& argv0,
     start_cycle(program, argv0);
     ParseResult result = parse_command_line(program, arguments);
     if (result == ParseResult::kStop) {
-      int status = program.run.end_process ? program.run.exit_status : end_run(program);
-      if (program.run.end_process) {
-        program.console.con_cursor(2);
-        program.console.con_set_background(0);
-        program.console.con_set_color(7);
-        program.console.con_flush();
-      }
-      return check_written(program, status);
+      int status = program.run.end_process ? program.run.exit_status : end_run(program, nullptr, 0);
+      if (program.run.end_process) reset_console(program.console);
+      return check_written(program, nullptr, status);
     }
     if (program.settings.reload_config) continue;
     return search(program);

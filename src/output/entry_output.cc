@@ -5,11 +5,11 @@
 #include <cstring>
 
 #include "base/case_fold.h"
+#include "base/settings.h"
 #include "base/translation.h"
-#include "driver/program.h"
 #include "output/channel.h"
 #include "output/result_sink.h"
-#include "search/areas.h"
+#include "search/entry_buffer.h"
 
 namespace zeb {
 
@@ -79,14 +79,6 @@ bool find_stretch(const EntryBuffer& entry, Stretch& stretch) {
   return true;
 }
 
-void write_search_terms(Program& program) {
-  const auto& such = program.settings.such;
-  for (std::size_t i = 0; i < such.size(); ++i) {
-    for (char c : such[i].view()) sink_put(program, upper_ascii(c));
-    if (i + 1 < such.size()) sink_put(program, ' ');
-  }
-}
-
 }  // namespace
 
 void upper_file_name(std::string_view path, char* out, std::size_t& size) {
@@ -96,67 +88,64 @@ void upper_file_name(std::string_view path, char* out, std::size_t& size) {
   for (std::size_t i = 0; i < size; ++i) out[i] = upper_ascii(path[i]);
 }
 
-void write_run_header(Program& program) {
-  const Settings& s = program.settings;
+void ResultSink::write_search_terms() {
+  const auto& such = settings_.such;
+  for (std::size_t i = 0; i < such.size(); ++i) {
+    for (char c : such[i].view()) put(upper_ascii(c));
+    if (i + 1 < such.size()) put(' ');
+  }
+}
+
+// The begin text and the first frame line, once in a run.
+void ResultSink::write_run_header() {
+  const Settings& s = settings_;
   if (!is_off(s.btext.view())) {
-    sink_write(program, "\n");
-    write_placeholder_text(program, s.btext.view(), [&](char pair) {
+    write("\n");
+    write_placeholder_text(s.btext.view(), [&](char pair) {
       switch (pair) {
         case 's':
         case 'S':
-          write_search_terms(program);
+          write_search_terms();
           break;
         case 'd':
         case 'D': {
           char name[PathText::kCapacity];
           std::size_t size = 0;
           upper_file_name(s.suchdatei.view(), name, size);
-          sink_write(program, std::string_view(name, size));
+          write(std::string_view(name, size));
           break;
         }
         case 'p':
         case 'P':
-          sink_write(program, kShortName);
-          sink_write(program, "/2 ");
-          sink_write(program, kVersion);
+          write(kShortName);
+          write("/2 ");
+          write(kVersion);
           break;
         case '\\':
-          sink_write(program, "\n");
+          write("\n");
           break;
         default:
           break;
       }
     });
-    sink_write(program, "\n");
+    write("\n");
   }
   if (s.nolines) return;
   if (!is_off(s.line1.view())) {
-    sink_write(program, s.line1.view());
-    sink_write(program, "\n");
-  }
-  if (!is_off(s.line2.view())) {
-    sink_write(program, "Datei: ");
-    sink_write(program, s.suchdatei.view());
-    sink_write(program, "\n");
-    sink_write(program, s.line2.view());
-    sink_write(program, "\n");
+    write(s.line1.view());
+    write("\n");
   }
 }
 
-void write_area_block(Program& program) {
-  const Settings& s = program.settings;
-  AreaState& areas = program.areas;
-  if (s.areacontrol) {
-    echo_area_name(program);
-    areas.area_echoed = true;
-  }
-  sink_write(program, s.areanameline1.view());
-  sink_write(program, "\n");
-  sink_write(program, areas.area_name.view());
-  sink_write(program, "\n");
-  sink_write(program, s.areanameline2.view());
-  sink_write(program, "\n");
-  areas.area_pending = false;
+// The "Datei:" block that names the list its results come from.
+void ResultSink::write_list_header() {
+  const Settings& s = settings_;
+  if (s.nolines || is_off(s.line2.view())) return;
+  write("Datei: ");
+  write(list_name_);
+  write("\n");
+  write(s.line2.view());
+  write("\n");
 }
 
 std::size_t strip_download_counter(char* line, std::size_t size, char open_sign, char close_sign,
@@ -186,11 +175,11 @@ std::size_t strip_download_counter(char* line, std::size_t size, char open_sign,
   return size - (cut_end - open);
 }
 
-void write_entry(Program& program) {
-  const Settings& s = program.settings;
-  EntryBuffer& entry = program.entry;
-  if (!program.run.results_started) write_run_header(program);
-  if (program.areas.area_pending && s.showareanames) write_area_block(program);
+void ResultSink::entry_found(EntryBuffer& entry) {
+  const Settings& s = settings_;
+  if (!results_started_) write_run_header();
+  if (!list_started_) write_list_header();
+  if (area_pending_ && s.showareanames) write_area_block();
   if (s.kill_downloadcounter) {
     char* head = entry.slot(0);
     entry.set_size(0, strip_download_counter(head, entry.line(0).size(), s.downloadcountersign[0],
@@ -204,23 +193,23 @@ void write_entry(Program& program) {
     static_assert(kWritten <= EntryBuffer::kLineCapacity);
     for (std::size_t i = 0; i < entry.count(); ++i) {
       char* line = entry.slot(i);
-      entry.set_size(i, translate_entry_line(program.translation, s.translate_umlaute, line,
+      entry.set_size(i, translate_entry_line(translation_, s.translate_umlaute, line,
                                              entry.line(i).size(), kWritten));
     }
   }
-  const TranslationTable* table = one_for_one ? &program.translation : nullptr;
+  const TranslationTable* table = one_for_one ? &translation_ : nullptr;
   Stretch stretch;
   const bool in_one = find_stretch(entry, stretch);
-  Channel* channels[2];
-  const std::size_t n = sink_channels(program, channels);
+  Channel* to[2];
+  const std::size_t n = channels(to);
   for (std::size_t c = 0; c < n; ++c) {
-    if (in_one && channels[c]->write_crlf_stretch(stretch.bytes, stretch.line_ends.data(),
-                                                  entry.count(), table))
+    if (in_one &&
+        to[c]->write_crlf_stretch(stretch.bytes, stretch.line_ends.data(), entry.count(), table))
       continue;
-    write_entry_lines(*channels[c], entry, table);
+    write_entry_lines(*to[c], entry, table);
   }
-  entry.clear();
-  program.run.results_started = true;
+  results_started_ = true;
+  list_started_ = true;
 }
 
 }  // namespace zeb

@@ -1,17 +1,12 @@
-// Writing a found entry, with the run header before the first one and the area block before
-// the first one of each area.
+// Writing a found entry (ResultSink::entry_found, with the run header before the first one,
+// the list's "Datei:" block before the first one of each list and the area block before the
+// first one of each area), and the changes made to its head line on the way.
 #pragma once
 
 #include <cstddef>
 #include <string_view>
 
 namespace zeb {
-
-struct Program;
-
-void write_entry(Program& program);
-void write_run_header(Program& program);
-void write_area_block(Program& program);
 
 // Blanks out or cuts out the download counter of a head line held in line[0..size); gives
 // the new size.

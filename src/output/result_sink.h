@@ -1,28 +1,85 @@
-// Every result write goes to standard output, to the output file, or to both.
+// The writer of results: it implements what the search reports and owns every byte of
+// result text, the run's header, the area blocks and the summary. Results go to standard
+// output while no output file is used; to the output file, and then to standard output as
+// well when screenoutput is on.
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
+
+#include "base/text.h"
+#include "search/search_sink.h"
 
 namespace zeb {
 
 class Channel;
-struct Program;
+class Console;
+class TranslationTable;
+struct Settings;
 
-// The channels results go to (see sink_write): gives how many, at most two.
-std::size_t sink_channels(Program& program, Channel* (&channels)[2]);
+class ResultSink final : public SearchSink {
+ public:
+  // file is the open output file, or nullptr. With areas_only (the area listing asked for
+  // in place of search terms) standard output gets area names without their frame lines.
+  ResultSink(const Settings& settings, const TranslationTable& translation, Channel& out,
+             Channel* file, Console& console, bool areas_only);
+  ResultSink(const ResultSink&) = delete;
+  ResultSink& operator=(const ResultSink&) = delete;
 
-// Writes result bytes: to standard output while no output file is used; to the output file,
-// and then to standard output as well when screenoutput is on.
-void sink_write(Program& program, std::string_view bytes);
-void sink_put(Program& program, char c);
+  void list_begins(std::string_view name) override;
+  void area_entered(std::string_view heading) override;
+  void entry_found(EntryBuffer& entry) override;
+  void list_ends() override;
 
-// Writes a begin or end text with its '@' pairs replaced; replace(c) handles the pair '@'c.
+  // Whether any result was written: only then does the run end with the summary.
+  bool results_started() const { return results_started_; }
+  // The closing line, the end text with the found count, and the footers.
+  void write_run_summary(long found_count);
+
+ private:
+  // The channels results go to: gives how many, at most two.
+  std::size_t channels(Channel* (&to)[2]);
+  void write(std::string_view bytes);
+  void put(char c) { write(std::string_view(&c, 1)); }
+  // Writes a begin or end text with its '@' pairs replaced; replace(c) handles the pair '@'c.
+  template <typename Replace>
+  void write_placeholder_text(std::string_view text, Replace replace);
+
+  // Before the first result of the run, and before the first result of each list.
+  void write_run_header();
+  void write_list_header();
+  void write_search_terms();
+  void write_footers(std::size_t first, std::size_t last);
+
+  void close_area();
+  void echo_area_name();
+  void write_area_block();
+  void write_listed_area();
+
+  const Settings& settings_;
+  const TranslationTable& translation_;
+  Channel& out_;
+  Channel* file_;
+  Console& console_;
+  const bool areas_only_;
+
+  bool results_started_ = false;
+  std::string list_name_;
+  bool list_started_ = false;
+
+  // The current area: its name as written, whether its block is still to come, whether the
+  // console has shown it.
+  Text<79> area_name_;
+  bool area_pending_ = false;
+  bool area_echoed_ = false;
+};
+
 template <typename Replace>
-void write_placeholder_text(Program& program, std::string_view text, Replace replace) {
+void ResultSink::write_placeholder_text(std::string_view text, Replace replace) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] != '@') {
-      sink_put(program, text[i]);
+      put(text[i]);
     } else if (i + 1 < text.size()) {
       replace(text[++i]);
     }

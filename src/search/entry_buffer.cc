@@ -6,11 +6,6 @@
 #include <emmintrin.h>
 #endif
 
-#include "driver/program.h"
-#include "output/entry_output.h"
-#include "search/areas.h"
-#include "search/matcher.h"
-
 namespace zeb {
 
 void EntryBuffer::add(std::string_view line) {
@@ -95,35 +90,6 @@ LineKind classify_line(std::string_view line, bool entry_open) {
   // never a head line, and it is looked at first as most lines of an entry are such.
   if (is_indented(line)) return entry_open ? LineKind::kContinuation : LineKind::kOther;
   return is_head_line(line) ? LineKind::kHead : LineKind::kOther;
-}
-
-void flush_entry(Program& program, const EntryMatcher& matcher) {
-  if (program.entry.open() && matcher.match(program)) write_entry(program);
-  program.entry.clear();
-}
-
-LineKind process_line(Program& program, std::string_view line, const EntryMatcher& matcher) {
-  const LineKind kind = classify_line(line, program.entry.open());
-  switch (kind) {
-    case LineKind::kHead:
-      flush_entry(program, matcher);
-      program.entry.add(line);
-      break;
-    case LineKind::kContinuation:
-      program.entry.add(line);
-      break;
-    case LineKind::kOther:
-      flush_entry(program, matcher);
-      for (const auto& sign : program.settings.areasign) {
-        if (line.find(sign.view()) != std::string_view::npos) enter_area(program, line);
-      }
-      break;
-  }
-  return kind;
-}
-
-void finish_list(Program& program, const EntryMatcher& matcher) {
-  flush_entry(program, matcher);
 }
 
 }  // namespace zeb

@@ -8,9 +8,6 @@
 
 namespace zeb {
 
-class EntryMatcher;
-struct Program;
-
 enum class LineKind { kHead, kContinuation, kOther };
 
 // The entry being assembled. Lines are kept as views into the reader's block while it stays
@@ -52,13 +49,5 @@ class EntryBuffer {
 
 // What a line is, given whether an entry is open.
 LineKind classify_line(std::string_view line, bool entry_open);
-
-// Hands one line of the file list to entry assembly; gives what the line was. Entries that
-// it closes are decided by matcher.
-LineKind process_line(Program& program, std::string_view line, const EntryMatcher& matcher);
-// Matches and writes the entry still open at the end of the list.
-void finish_list(Program& program, const EntryMatcher& matcher);
-// Matches the open entry, writes it when found, and empties the buffer.
-void flush_entry(Program& program, const EntryMatcher& matcher);
 
 }  // namespace zeb

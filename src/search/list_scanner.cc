@@ -3,7 +3,7 @@
 #include <array>
 #include <cstring>
 
-#include "driver/program.h"
+#include "base/settings.h"
 
 namespace zeb {
 
@@ -39,8 +39,8 @@ const char* earlier(const char* a, const char* b) {
 
 }  // namespace
 
-ListScanner::ListScanner(const Settings& settings, const EntryMatcher& matcher)
-    : matcher_(matcher), name_only_(settings.filenamesuche) {
+ListScanner::ListScanner(const Settings& settings, EntrySearch& search)
+    : search_(search), name_only_(settings.filenamesuche) {
   such_findable_ = add_all(settings.such, such_, name_only_);
   // Every found entry holds each include term, and one of the oinclude terms: each of them
   // can pick the entries worth assembling as well as the search terms can.
@@ -81,7 +81,7 @@ void ListScanner::choose_driver(const char* begin, const char* end) {
   terms_drive_ = !name_only_ && driver_ == &such_;
 }
 
-char* ListScanner::scan(Program& program, char* begin, char* end, bool at_eof) {
+char* ListScanner::scan(char* begin, char* end, bool at_eof) {
   end_ = end;
   at_eof_ = at_eof;
   breaks_.map(begin, end);
@@ -93,8 +93,8 @@ char* ListScanner::scan(Program& program, char* begin, char* end, bool at_eof) {
   char* pos = begin;
   while (true) {
     if (every_line_ || hot_ || pos < assemble_until_) {
-      if (!assemble_line(program, pos)) return pos;
-    } else if (!find_work(program, pos)) {
+      if (!assemble_line(pos)) return pos;
+    } else if (!find_work(pos)) {
       return pos;
     }
   }
@@ -106,33 +106,33 @@ Piece ListScanner::piece_at(const char* start) const {
   return piece;
 }
 
-bool ListScanner::looking_for_terms(const Program& program) const {
-  return !driver_->empty() && program.areas.area_allowed;
+bool ListScanner::looking_for_terms() const {
+  return !driver_->empty() && search_.area_allowed();
 }
 
 // Hands the line at pos to process_line and notes whether the open entry now holds a hit.
-bool ListScanner::assemble_line(Program& program, char*& pos) {
+bool ListScanner::assemble_line(char*& pos) {
   Piece piece;
   if (!cut_piece(pos, end_, at_eof_, piece, breaks_)) return false;
   if (every_line_) {
-    process_line(program, piece_line(piece), matcher_);
+    search_.process_line(piece_line(piece));
     pos += piece.raw_size;
     return true;
   }
-  const std::size_t held = program.entry.count();
+  const std::size_t held = search_.entry().count();
   LineKind kind = LineKind::kContinuation;
   if (held > 0 && indented(piece.start, piece.start + piece.size)) {
-    program.entry.add(piece_line(piece));  // what process_line does with a continuation line
+    search_.entry().add(piece_line(piece));  // what process_line does with a continuation line
   } else {
-    kind = process_line(program, piece_line(piece), matcher_);
+    kind = search_.process_line(piece_line(piece));
   }
   pos += piece.raw_size;
   if (kind == LineKind::kOther) {
     hot_ = false;
   } else if (names_drive_) {
-    if (kind == LineKind::kHead) hot_ = looking_for_terms(program) && name_holds_term(piece);
+    if (kind == LineKind::kHead) hot_ = looking_for_terms() && name_holds_term(piece);
   } else {
-    note_hits(program, piece, kind, kind == LineKind::kHead || held < EntryBuffer::kMaxLines);
+    note_hits(piece, kind, kind == LineKind::kHead || held < EntryBuffer::kMaxLines);
   }
   return true;
 }
@@ -140,10 +140,10 @@ bool ListScanner::assemble_line(Program& program, char*& pos) {
 // A search-term hit that starts in a line of the entry makes the entry worth matching; one
 // that lies wholly inside a line held (short of its last byte, which the CR rule may have
 // changed) is a term the entry holds for certain.
-void ListScanner::note_hits(Program& program, const Piece& piece, LineKind kind, bool held) {
-  EntryBuffer& entry = program.entry;
+void ListScanner::note_hits(const Piece& piece, LineKind kind, bool held) {
+  EntryBuffer& entry = search_.entry();
   if (kind == LineKind::kContinuation && hot_ && (entry.term_seen() || !held)) return;
-  const char* hit = looking_for_terms(program) ? driver_->first(piece.start, end_) : nullptr;
+  const char* hit = looking_for_terms() ? driver_->first(piece.start, end_) : nullptr;
   if (hit != nullptr && hit >= piece.start + piece.raw_size) hit = nullptr;
   hot_ = (kind == LineKind::kContinuation && hot_) || hit != nullptr;
   if (terms_drive_ && held && hit != nullptr && hit + such_.longest() < piece.start + piece.size)
@@ -153,24 +153,24 @@ void ListScanner::note_hits(Program& program, const Piece& piece, LineKind kind,
 // Finds the next line that needs assembly and moves pos to the line where assembly has to
 // start for it (its entry's head line, or pos itself). False when nothing in the block is
 // left to do.
-bool ListScanner::find_work(Program& program, char*& pos) {
+bool ListScanner::find_work(char*& pos) {
   const char* from = pos;
   while (true) {
-    const char* term_hit = looking_for_terms(program) ? driver_->first(from, end_) : nullptr;
+    const char* term_hit = looking_for_terms() ? driver_->first(from, end_) : nullptr;
     const char* sign_hit = signs_.first(from, end_);
     const char* hit = earlier(term_hit, sign_hit);
-    if (hit == nullptr) return settle(program, pos, first_open_piece(from, end_, at_eof_, breaks_));
+    if (hit == nullptr) return settle(pos, first_open_piece(from, end_, at_eof_, breaks_));
     const char* line = piece_holding(hit, from, breaks_);
     Piece piece;
     if (!cut_piece(const_cast<char*>(line), end_, at_eof_, piece, breaks_))
-      return settle(program, pos, line);
+      return settle(pos, line);
     const char* line_end = line + piece.raw_size;
     const char* decider = nullptr;
-    LineKind kind = kind_of(program, piece, pos, decider);
+    LineKind kind = kind_of(piece, pos, decider);
     bool counts = (term_hit != nullptr && term_hit < line_end && hit_counts(kind, piece)) ||
                   (sign_hit != nullptr && sign_hit < line_end && kind == LineKind::kOther);
     if (counts) {
-      if (decider != nullptr) jump(program, pos, decider);
+      if (decider != nullptr) jump(pos, decider);
       assemble_until_ = line_end;
       return true;
     }
@@ -181,29 +181,28 @@ bool ListScanner::find_work(Program& program, char*& pos) {
 // Goes on at a head or other line, stepping over the lines before it. That line ends the
 // entry open at pos, which holds no hit of the driving terms and so would not be found: it
 // is dropped unmatched.
-void ListScanner::jump(Program& program, char*& pos, const char* decider) {
-  program.entry.clear();
+void ListScanner::jump(char*& pos, const char* decider) {
+  search_.entry().clear();
   pos = const_cast<char*>(decider);
 }
 
 // Nothing before limit needs assembly. The lines from the last head or other line before
 // limit are assembled all the same, so that the entry state is exact at limit.
-bool ListScanner::settle(Program& program, char*& pos, const char* limit) {
+bool ListScanner::settle(char*& pos, const char* limit) {
   if (limit == pos) return false;
   const char* decider = decider_of(previous_piece(limit, pos, breaks_), pos);
-  if (decider != nullptr) jump(program, pos, decider);
+  if (decider != nullptr) jump(pos, decider);
   assemble_until_ = limit;
   return true;
 }
 
 // What the line is, found by walking back over indented lines to the nearest line that is
 // not indented (the decider): a head line there means an entry is open. Down at floor the
-// entry state of the program is exact.
-LineKind ListScanner::kind_of(const Program& program, const Piece& piece, const char* floor,
-                              const char*& decider) {
+// entry state of the search is exact.
+LineKind ListScanner::kind_of(const Piece& piece, const char* floor, const char*& decider) {
   decider = decider_of(piece.start, floor);
   if (decider == piece.start) return classify_line({piece.start, piece.size}, false);
-  bool open = program.entry.open();
+  bool open = search_.entry().open();
   if (decider != nullptr) {
     Piece head = piece_at(decider);
     open = classify_line({head.start, head.size}, false) == LineKind::kHead;

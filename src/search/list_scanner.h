@@ -10,14 +10,13 @@
 #include <vector>
 
 #include "search/entry_buffer.h"
+#include "search/entry_search.h"
 #include "search/hit_list.h"
 #include "search/line_reader.h"
-#include "search/matcher.h"
 #include "search/term_scan.h"
 
 namespace zeb {
 
-struct Program;
 struct Settings;
 
 class ListScanner {
@@ -25,37 +24,36 @@ class ListScanner {
   // Prepares the raw search for the run's terms and area signs. Every line goes to
   // process_line when a raw search could miss an area sign, or the search terms and every
   // filter alike (a term that is empty or holds a line feed).
-  ListScanner(const Settings& settings, const EntryMatcher& matcher);
+  ListScanner(const Settings& settings, EntrySearch& search);
   ListScanner(const ListScanner&) = delete;
   ListScanner& operator=(const ListScanner&) = delete;
 
   // Hands the lines of [begin, end) that matter to process_line, in file order, and gives
   // the start of the first line not yet done with (a line that is not whole yet). begin
   // must start a line; at the end of the list everything is done with.
-  char* scan(Program& program, char* begin, char* end, bool at_eof);
+  char* scan(char* begin, char* end, bool at_eof);
 
   // False when every line is handed to process_line.
   bool skips_lines() const { return !every_line_; }
 
  private:
-  bool assemble_line(Program& program, char*& pos);
-  void note_hits(Program& program, const Piece& piece, LineKind kind, bool held);
-  bool find_work(Program& program, char*& pos);
-  bool settle(Program& program, char*& pos, const char* limit);
-  void jump(Program& program, char*& pos, const char* decider);
-  LineKind kind_of(const Program& program, const Piece& piece, const char* floor,
-                   const char*& decider);
+  bool assemble_line(char*& pos);
+  void note_hits(const Piece& piece, LineKind kind, bool held);
+  bool find_work(char*& pos);
+  bool settle(char*& pos, const char* limit);
+  void jump(char*& pos, const char* decider);
+  LineKind kind_of(const Piece& piece, const char* floor, const char*& decider);
   const char* decider_of(const char* line, const char* floor);
   bool hit_counts(LineKind kind, const Piece& piece) const;
   bool name_holds_term(const Piece& piece) const;
-  bool looking_for_terms(const Program& program) const;
+  bool looking_for_terms() const;
   Piece piece_at(const char* start) const;
 
   template <typename List>
   static bool add_all(const List& list, HitList& hits, bool names, bool fold = true);
   void choose_driver(const char* begin, const char* end);
 
-  const EntryMatcher& matcher_;
+  EntrySearch& search_;
   HitList such_;
   bool such_findable_ = false;
   std::vector<HitList> filters_;  // each include term alone, then the oinclude terms

@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "driver/program.h"
+#include "base/settings.h"
+#include "search/entry_search.h"
 #include "search/list_source.h"
+#include "search/recording_sink.h"
 
 namespace zeb {
 namespace {
@@ -86,39 +88,38 @@ std::string tricky_list(unsigned seed, int lines) {
 using Setup = std::function<void(Settings&)>;
 
 struct Outcome {
-  std::string out;
+  std::string reported;
   long found = 0;
 };
 
-// A program writing its results to memory.
-struct Run {
-  Run() : out(&out_text, true), err(&err_text, false) {
-    program = std::make_unique<Program>(out, err, console, ".");
-  }
-  Outcome outcome() {
-    out.flush();
-    return {out_text, program->run.found_count};
-  }
-  std::string out_text, err_text;
-  Channel out, err;
-  NullConsole console;
-  std::unique_ptr<Program> program;
+Settings made(const Setup& setup) {
+  Settings settings;
+  setup(settings);
+  return settings;
+}
+
+// A search recording what it reports; the settings are complete before the search is made.
+struct SearchRun {
+  explicit SearchRun(const Setup& setup) : settings(made(setup)) {}
+  Outcome outcome() const { return {sink.log, search.found()}; }
+  const Settings settings;
+  RecordingSink sink;
+  EntrySearch search{settings, sink};
 };
 
 // Every line goes to process_line: what the scanner has to reproduce.
 Outcome every_line(std::string list, const Setup& setup) {
-  Run run;
-  setup(run.program->settings);
-  const EntryMatcher matcher(run.program->settings);
+  SearchRun run(setup);
+  run.search.begin_list("list");
   char* p = list.data();
   BreakMap breaks;
   breaks.map(list.data(), list.data() + list.size());
   Piece piece;
   while (cut_piece(p, list.data() + list.size(), true, piece, breaks)) {
-    process_line(*run.program, piece_line(piece), matcher);
+    run.search.process_line(piece_line(piece));
     p += piece.raw_size;
   }
-  finish_list(*run.program, matcher);
+  run.search.finish_list();
   return run.outcome();
 }
 
@@ -130,18 +131,17 @@ Outcome scanned(const std::string& list, const Setup& setup, std::size_t block_s
   EXPECT_EQ(::write(fd, list.data(), list.size()), static_cast<ssize_t>(list.size()));
   ::lseek(fd, 0, SEEK_SET);
   std::remove(name);
-  Run run;
-  setup(run.program->settings);
+  SearchRun run(setup);
   DescriptorSource source(fd);
   LineReader reader(source, block_size);
-  const EntryMatcher matcher(run.program->settings);
-  ListScanner scanner(run.program->settings, matcher);
+  ListScanner scanner(run.settings, run.search);
+  run.search.begin_list("list");
   do {
-    reader.refill(run.program->entry);
-    reader.consume_to(scanner.scan(*run.program, reader.begin(), reader.end(), reader.at_eof()));
+    reader.refill(run.search.entry());
+    reader.consume_to(scanner.scan(reader.begin(), reader.end(), reader.at_eof()));
   } while (!reader.at_eof());
   EXPECT_EQ(reader.begin(), reader.end());
-  finish_list(*run.program, matcher);
+  run.search.finish_list();
   ::close(fd);
   return run.outcome();
 }
@@ -227,7 +227,8 @@ TEST(ListScanner, GivesWhatEveryLineGivesWhateverTheBlockSize) {
       for (std::size_t block : {200u, 333u, 4096u, 1u << 18}) {
         Outcome got = scanned(list, c.setup, block);
         EXPECT_EQ(got.found, want.found) << c.name << ", seed " << seed << ", block " << block;
-        EXPECT_TRUE(got.out == want.out) << c.name << ", seed " << seed << ", block " << block;
+        EXPECT_TRUE(got.reported == want.reported)
+            << c.name << ", seed " << seed << ", block " << block;
       }
     }
   }
@@ -235,9 +236,8 @@ TEST(ListScanner, GivesWhatEveryLineGivesWhateverTheBlockSize) {
 
 TEST(ListScanner, FallsBackToEveryLineForTermsARawSearchCouldMiss) {
   for (const auto& c : kCases) {
-    Settings s;
-    c.setup(s);
-    EXPECT_EQ(ListScanner(s, EntryMatcher(s)).skips_lines(), c.skips_lines) << c.name;
+    SearchRun run(c.setup);
+    EXPECT_EQ(ListScanner(run.settings, run.search).skips_lines(), c.skips_lines) << c.name;
   }
 }
 

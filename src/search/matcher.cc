@@ -7,7 +7,8 @@
 #include <array>
 
 #include "base/case_fold.h"
-#include "driver/program.h"
+#include "base/settings.h"
+#include "search/entry_buffer.h"
 
 namespace zeb {
 
@@ -78,12 +79,11 @@ bool sign_char_matches(char line_char, char pattern_char, char space) {
   return line_char == pattern_char;
 }
 
-bool has_new_file_sign(const Program& program) {
-  const EntryBuffer& entry = program.entry;
+bool has_new_file_sign(const EntryBuffer& entry, const Settings& settings) {
   if (!entry.open()) return false;
   std::string_view head = entry.line(0);
-  const char space = program.settings.space;
-  for (const auto& sign : program.settings.neufsign) {
+  const char space = settings.space;
+  for (const auto& sign : settings.neufsign) {
     std::string_view pattern = sign.view();
     if (pattern.empty()) continue;
     for (std::size_t pos = 0; pos < head.size(); ++pos)
@@ -127,7 +127,8 @@ EntryMatcher::Term::Term(std::string_view text)
 static_assert(decltype(Settings::such)::kEntryCapacity <= TermScan::kMaxSize);
 static_assert(TermList::kEntryCapacity <= TermScan::kMaxSize);
 
-EntryMatcher::EntryMatcher(const Settings& settings) : name_only_(settings.filenamesuche) {
+EntryMatcher::EntryMatcher(const Settings& settings)
+    : settings_(settings), name_only_(settings.filenamesuche) {
   auto prepare = [](const auto& list, std::vector<Term>& terms) {
     for (const auto& term : list) terms.emplace_back(term.view());
   };
@@ -167,22 +168,16 @@ bool EntryMatcher::terms_found(const EntryBuffer& entry, const Runs& runs) const
   return false;
 }
 
-bool EntryMatcher::match(Program& program) const {
-  const EntryBuffer& entry = program.entry;
-  if (!program.areas.area_allowed || !entry.open()) return false;
+bool EntryMatcher::match(const EntryBuffer& entry) const {
+  if (!entry.open()) return false;
   const Runs runs(entry);
   if (!(entry.term_seen() && !name_only_) && !terms_found(entry, runs)) return false;
-  if (program.settings.neufiles && !has_new_file_sign(program)) return false;
+  if (settings_.neufiles && !has_new_file_sign(entry, settings_)) return false;
   for (const auto& term : include_)
     if (!in_entry(term, entry, runs)) return false;
   if (any_in_entry(exclude_, entry, runs)) return false;
   if (!oinclude_.empty() && !any_in_entry(oinclude_, entry, runs)) return false;
-  ++program.run.found_count;
   return true;
-}
-
-bool match_entry(Program& program) {
-  return EntryMatcher(program.settings).match(program);
 }
 
 }  // namespace zeb

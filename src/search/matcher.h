@@ -10,7 +10,6 @@
 namespace zeb {
 
 class EntryBuffer;
-struct Program;
 struct Settings;
 
 // True when term occurs in text with the letters A-Z compared without regard to case; every
@@ -22,10 +21,10 @@ class EntryMatcher {
  public:
   explicit EntryMatcher(const Settings& settings);
 
-  // Decides the entry in the buffer: area filter, search terms (in the file name only with
-  // the file-name search), new-file signs, include, exclude, oinclude. A found entry is
-  // counted.
-  bool match(Program& program) const;
+  // Decides the entry in the buffer: search terms (in the file name only with the file-name
+  // search), new-file signs, include, exclude, oinclude. An empty buffer is never found. It
+  // answers yes or no; whoever asks counts.
+  bool match(const EntryBuffer& entry) const;
 
  private:
   struct Term {
@@ -41,15 +40,14 @@ class EntryMatcher {
   static bool any_in_entry(const std::vector<Term>& terms, const EntryBuffer& entry,
                            const Runs& runs);
 
+  const Settings& settings_;
   std::vector<Term> such_, include_, exclude_, oinclude_;
   bool name_only_;
 };
 
-// match() with the terms prepared on the spot.
-bool match_entry(Program& program);
-
-// True when the entry's head line holds one of the new-file sign patterns.
-bool has_new_file_sign(const Program& program);
+// True when the entry's head line holds one of the new-file sign patterns (neufsign, with
+// the space character of the settings).
+bool has_new_file_sign(const EntryBuffer& entry, const Settings& settings);
 
 // A pattern character matches a line character: the space character stands for a blank,
 // '#' for any digit, anything else only for itself.

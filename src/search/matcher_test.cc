@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "base/case_fold.h"
-#include "driver/memory_program.h"
+#include "base/settings.h"
+#include "search/entry_buffer.h"
 
 namespace zeb {
 namespace {
@@ -52,29 +53,29 @@ TEST(SignChar, SpaceHashAndExactBytes) {
   EXPECT_FALSE(sign_char_matches('n', 'N', '_'));
 }
 
-// Runs match_entry on one entry with the given settings.
+// Matches one entry with the terms of the settings as they are now.
 class Match : public ::testing::Test {
  protected:
   bool match(const std::vector<std::string>& lines) {
     lines_ = lines;
-    program_.entry.clear();
-    for (const auto& line : lines_) program_.entry.add(line);
-    return match_entry(program_);
+    entry_.clear();
+    for (const auto& line : lines_) entry_.add(line);
+    return EntryMatcher(settings_).match(entry_);
   }
 
-  Settings& s() { return program_.settings; }
+  Settings& s() { return settings_; }
 
-  MemoryProgram<> memory_;
-  Program& program_ = memory_.program;
+  Settings settings_;
+  EntryBuffer entry_;
   std::vector<std::string> lines_;
 };
 
-TEST_F(Match, TermsFiltersAndCounting) {
+TEST_F(Match, TermsAndFilters) {
   s().such.add("dos");
   s().such.add("shell");
   EXPECT_TRUE(match({"4DOS.ZIP 1 4DOS Shell\n"}));
-  EXPECT_EQ(program_.run.found_count, 1);  // one entry, however many terms hit
   EXPECT_FALSE(match({"PK.ZIP 1 Packer\n"}));
+  EXPECT_FALSE(match({}));  // no entry open
 
   s().include.add("VIEW");
   EXPECT_FALSE(match({"4DOS.ZIP 1 4DOS\n"}));
@@ -85,7 +86,6 @@ TEST_F(Match, TermsFiltersAndCounting) {
   s().oinclude.add("new");
   EXPECT_FALSE(match({"4DOS.ZIP 1 4DOS view\n"}));
   EXPECT_TRUE(match({"4DOS.ZIP 1 4DOS view NEW\n"}));
-  EXPECT_EQ(program_.run.found_count, 3);
 }
 
 TEST_F(Match, FileNameSearchStillFiltersAllLines) {
@@ -110,13 +110,6 @@ TEST_F(Match, NewFileSignsOnTheHeadLineOnly) {
   EXPECT_FALSE(match({"A.ZIP 1 neu text\n"}));
   EXPECT_FALSE(match({"A.ZIP 1 text\n", "              *1 NEU\n"}));
   EXPECT_FALSE(match({"A.ZIP 1 *x\n"}));
-}
-
-TEST_F(Match, AreaNotAllowed) {
-  s().such.add("a");
-  program_.areas.area_allowed = false;
-  EXPECT_FALSE(match({"A.ZIP 1 a\n"}));
-  EXPECT_EQ(program_.run.found_count, 0);
 }
 
 }  // namespace
