@@ -9,8 +9,9 @@ namespace zeb {
 
 namespace {
 
+// Shorter than a screen line: a banner of 80 would wrap and push the page down a row.
 constexpr std::string_view kBanner =
-    "ZANTO QUERBAN-TOLMIXERS 3.1 - (c) 1995-2026 by the ZEB developers - Kontakt: Sysop";
+    "ZANTO QUERBAN-TOLMIXERS 3.1 - (c) 1995-2026 ZANTO - Kontakt: Sysop";
 
 enum class Step { kText, kColor, kBackground };
 

@@ -1,4 +1,5 @@
 // End-to-end: the built program on small lists, exact bytes and exit status.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,15 @@ TEST_F(Search, UsageWithoutTerminalGoesToStandardError) {
             std::string::npos);
   EXPECT_NE(r.err.find("Beispiele:"), std::string::npos);
   EXPECT_NE(r.err.find("-a Suchergebnis an Datei anh\xc3\xa4ngen"), std::string::npos);
+  // Every line fits an 80-column terminal (UTF-8: count the bytes that start a character).
+  std::size_t start = 0;
+  for (std::size_t end; (end = r.err.find('\n', start)) != std::string::npos; start = end + 1) {
+    const std::string line = r.err.substr(start, end - start);
+    const auto columns = std::count_if(line.begin(), line.end(), [](char c) {
+      return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    });
+    EXPECT_LE(columns, 80) << line;
+  }
   EXPECT_EQ(run({}).status, 0);
 }
 

@@ -17,6 +17,10 @@ status=$(wait_done)
 check "Esc at the prompt ends with 0" test "$status" = 0
 check "line 25 cleared after Esc" bash -c "[ -z \"\$($T capture-pane -p -t t | sed -n 25p | tr -d ' ')\" ]"
 check "first screen stays visible" bash -c "$T capture-pane -p -t t | grep -qF 'Switches:'"
+# The banner fits its row: the page keeps its rows and the shell's prompt lands on an empty one.
+check "banner on one row" test -z "$(row 2)"
+check "last text line on row 23" bash -c "[[ '$(row 23)' == *'(Natürlich nur'* ]]"
+check "row 24 left free" test -z "$(row 24)"
 check "terminal settings restored after usage" same_terminal_settings
 
 # Another key shows the examples.

@@ -32,6 +32,7 @@ SCRIPT
 }
 
 screen() { $T capture-pane -p -t t; }
+row() { screen | sed -n "$1p"; }  # row N of the screen
 screen_colours() { $T capture-pane -p -e -t t; }
 keys() { $T send-keys -t t "$@"; }
 
