@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include "base/case_fold.h"
 #include "config/paths.h"
 #include "console/widgets.h"
 #include "driver/program.h"
@@ -193,8 +192,7 @@ std::string config_file_text(const Settings& s, bool write_mask_line) {
 }
 
 bool write_config(Program& program) {
-  std::string name(program.settings.mask_file.view());
-  for (char& c : name) c = upper_ascii(c);
+  const std::string name = upper_file_part(program.settings.mask_file.view());
   const std::string path = join_path(program.program_dir, name + std::string(kConfigExtension));
   if (save(path, config_file_text(program.settings, mask_asked_by_config(program)))) return true;
   report_failure(program, path);

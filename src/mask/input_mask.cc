@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "base/case_fold.h"
+#include "config/paths.h"
 #include "console/keys.h"
 #include "console/widgets.h"
 #include "driver/program.h"
@@ -85,9 +85,9 @@ void InputMask::draw_bottom_line() {
   std::string line = "CFG: ";
   line += s_.config_path.view();
   if (s_.mask_file_given) {
-    // The name is upper-cased in place, so the file is written under it too.
-    for (std::size_t i = 0; i < s_.mask_file.size(); ++i)
-      s_.mask_file[i] = upper_ascii(s_.mask_file[i]);
+    // The file name is upper-cased in place, so the file is written under it too; a
+    // directory in front of it is used as given.
+    s_.mask_file.assign_cut(upper_file_part(s_.mask_file.view()));
     line += " -> ";
     line += s_.mask_file.view();
     line += kConfigExtension;

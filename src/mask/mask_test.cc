@@ -132,6 +132,18 @@ TEST_F(Mask, SavedConfigSearchesLikeTheCommandLine) {
   EXPECT_NE(from_file.out.find("WINBOX.ZIP"), std::string::npos);
 }
 
+// Only the file name is upper-cased: the directory is used as given, as "-c" uses it.
+TEST_F(Mask, SavedNameKeepsItsDirectoryPart) {
+  std::filesystem::create_directory(dir_ + "/sub");
+  keys_.type("dos");
+  keys_.press({kSnap, kKeyCtrlEnter});
+  EXPECT_EQ(run({"x", "-!sub/x", "-c"}).status, 0);
+  EXPECT_NE(bottom_line(0).find(" -> sub/X.ZEB░"), std::string::npos) << bottom_line(0);
+  EXPECT_TRUE(exists("sub/X.ZEB"));
+  NullConsole none;
+  EXPECT_EQ(run({"-csub/x"}, &none).status, 3);
+}
+
 TEST_F(Mask, SaveFailureIsReportedAndEndsWithStatusZero) {
   std::filesystem::create_directory(dir_ + "/OUT.ZEB");
   keys_.press({kKeyCtrlEnter});
