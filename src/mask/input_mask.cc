@@ -1,6 +1,5 @@
 #include "mask/input_mask.h"
 
-#include <cstring>
 #include <string>
 
 #include "config/paths.h"
@@ -21,7 +20,11 @@ namespace {
 constexpr char kFill = static_cast<char>(0xB0);
 
 constexpr int kFields = 17;
-constexpr int kFieldWidth = 40;
+// As wide as a term can be, not the 40 columns the form once had: a field then always shows
+// what its term holds, and the field editor's rules for a full field (overwrite in the last
+// cell, insert pushes the last character out) are all there is to a term's end.
+constexpr int kFieldWidth = 39;
+static_assert(kFieldWidth == Term::kCapacity);
 constexpr int kFieldColumn = 12;  // screen column
 // The output window while fields are edited: columns 3-80, rows 3-25 of the screen.
 constexpr int kWindowLeft = 3;
@@ -151,12 +154,6 @@ KeyCode InputMask::edit(int f) {
   const int row = kFieldRow[f] - kWindowTop + 1;
   const int column = kFieldColumn - kWindowLeft + 1;
   const KeyCode k = edit_field(con_, text, column, row, kWhite, kRed, kGrey, kBlue, kFieldWidth);
-  if (std::strlen(text) > Term::kCapacity) {
-    // An entry holds 39 characters: a 40th is refused, and the field shows what is kept.
-    text[Term::kCapacity] = '\0';
-    show_field(con_, text, column, row, kGrey, kBlue, kFieldWidth);
-    con_.con_beep(3000, 100);
-  }
   const auto entry = static_cast<std::size_t>(f < 5 ? f : (f - 5) % 4);
   if (f < 5) {
     s_.such[entry].assign_cut(text);

@@ -54,7 +54,7 @@ TEST(InputMask, ScreenLayout) {
   EXPECT_EQ(r.cells_at(0, 67, 22, 3), "3.1");
 
   // Field 1 is being edited (white on red); the others are not drawn before a visit.
-  EXPECT_EQ(attribute_runs(r.shot(0).model, 3), "17*11 4F*40 17*1 08*1 17*25 08*1 17*1");
+  EXPECT_EQ(attribute_runs(r.shot(0).model, 3), "17*11 4F*39 17*2 08*1 17*25 08*1 17*1");
   EXPECT_EQ(attribute_runs(r.shot(0).model, 4), "17*52 08*1 17*3 30*4 17*18 08*1 17*1");
   EXPECT_EQ(attribute_runs(r.shot(0).model, 6), "17*52 08*1 17*3 30*4 17*14 1F*1 17*3 08*1 17*1");
   EXPECT_EQ(attribute_runs(r.shot(0).model, 24), "17*3 08*50 17*27");
@@ -212,19 +212,26 @@ TEST(InputMask, DialogsRestoreScreenAndWindow) {
   }
 }
 
-TEST(InputMask, FortiethCharacterIsRefused) {
+// A field is as wide as a term: what it shows is what the term holds, however much is typed
+// into it or inserted into a full one.
+TEST(InputMask, FieldShowsExactlyWhatItsTermHolds) {
   MaskRig r;
-  r.keys.type(std::string(40, 'x'));
-  r.keys.press({kKeyDown, kSnap, kKeyUp, kKeyUp});  // field 17: a full field, inserted into
-  r.keys.type(std::string(40, 'o'));
+  std::string typed;
+  for (char c = 'A'; c < 'A' + 45; ++c) typed += c;
+  r.keys.type(typed);
+  r.keys.press({kSnap, kKeyUp});  // field 17: a full field, inserted into
+  r.keys.type(std::string(39, 'o'));
   r.keys.press({kKeyHome, kKeyIns});
   r.keys.type("i");
-  r.keys.press({kKeyCtrlEnter});
+  r.keys.press({kSnap, kKeyCtrlEnter});
   input_mask(r.program);
-  EXPECT_EQ(r.program.settings.such[0].view(), std::string(39, 'x'));
+  const std::string kept = typed.substr(0, 38) + typed.back();
+  EXPECT_EQ(r.cells_at(0, 12, 3, 39), kept);
+  EXPECT_EQ(r.attr_at(0, 51, 3), 0x17);  // the box, not the field
+  EXPECT_EQ(r.program.settings.such[0].view(), kept);
+  EXPECT_EQ(r.cells_at(1, 12, 22, 40), "i" + std::string(38, 'o') + " ");
   EXPECT_EQ(r.program.settings.oinclude[0].view(), "i" + std::string(38, 'o'));
-  EXPECT_EQ(r.cells_at(0, 12, 3, 40), std::string(39, 'x') + " ");
-  EXPECT_EQ(r.con.beeps().size(), 2u);
+  EXPECT_TRUE(r.con.beeps().empty());
 }
 
 }  // namespace
