@@ -26,18 +26,6 @@ KeyCode character_key(int code) {
   }
 }
 
-// Scan codes whose KeyCode is scan code * 256, besides the F-key ranges.
-constexpr unsigned char kShiftedScans[] = {0x01, 0x12, 0x17, 0x18, 0x1C, 0x1F, 0x2E, 0x43,
-                                           0x47, 0x48, 0x49, 0x4B, 0x4D, 0x4F, 0x50, 0x51,
-                                           0x73, 0x74, 0x8D, 0x91, 0x98, 0x9B, 0x9D, 0xA0};
-
-bool shifted_scan(int scan) {
-  return (scan >= 0x3B && scan <= 0x41) || (scan >= 0x54 && scan <= 0x71) ||
-         (scan >= 0x87 && scan <= 0x8C) ||
-         std::find(std::begin(kShiftedScans), std::end(kShiftedScans), scan) !=
-             std::end(kShiftedScans);
-}
-
 KeyCode scan_key(int scan) {
   switch (scan) {
     case 0x42:
@@ -51,7 +39,8 @@ KeyCode scan_key(int scan) {
     case 0x53:
       return kKeyDel;
     default:
-      return shifted_scan(scan) ? scan * 256 : scan;
+      // Every other key without a character too (Alt+A, Shift+Tab): never typed as one.
+      return scan * 256;
   }
 }
 

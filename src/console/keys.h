@@ -7,8 +7,8 @@ namespace zeb {
 
 // One integer per key: a character key gives its code page 437 code (1-255); five control
 // keys give scan code * 256 + control code; keys without a character give scan code * 256,
-// except Ins, Del, F8 and F10 to F12. A key without a character that no screen knows gives
-// its bare scan code.
+// except Ins, Del, F8 and F10 to F12; that holds for the keys no screen knows as well (Alt+A,
+// Shift+Tab), so that no key without a character is ever typed as one.
 using KeyCode = int;
 
 inline constexpr KeyCode kKeyBackspace = 8;

@@ -30,8 +30,8 @@ TEST(ReadKey, TurnsConsoleCodesIntoKeyCodes) {
       {{0, 0x5D}, 0x5D00}, {{0, 0x5E}, 0x5E00}, {{0, 0x67}, 0x6700},  {{0, 0x68}, 0x6800},
       {{0, 0x71}, 0x7100}, {{0, 0x73}, 0x7300}, {{0, 0x74}, 0x7400},  {{0, 0x87}, 0x8700},
       {{0, 0x8C}, 0x8C00}, {{0, 0x8D}, 0x8D00}, {{0, 0x91}, 0x9100},  {{0, 0x98}, 0x9800},
-      {{0, 0x9B}, 0x9B00}, {{0, 0x9D}, 0x9D00}, {{0, 0xA0}, 0xA000},  {{0, 0x1E}, 0x1E},
-      {{0, 0x0F}, 0x0F},   {{0, 0x72}, 0x72},  // unlisted: bare
+      {{0, 0x9B}, 0x9B00}, {{0, 0x9D}, 0x9D00}, {{0, 0xA0}, 0xA000},  {{0, 0x1E}, 0x1E00},
+      {{0, 0x0F}, 0x0F00}, {{0, 0x72}, 0x7200},  // unlisted: never a character
   };
   for (const Case& c : cases) {
     ScriptedKeys keys;
@@ -125,6 +125,7 @@ TEST(EditField, EditingRules) {
       {"too long text", 5, {R, DEL, BS, END, L}, "o long text"},  // no cut without typing
       {"too long text", 5, {'X'}, "Xoo l"},                       // typing cuts
       {std::string_view("\0junk", 5), 5, {'X'}, "X"},             // old bytes behind the end
+      {"abc", 5, {0x0F00, 0x1E00, 0x7800, 'X'}, "Xbc"},  // Shift+Tab, Alt+A, Alt+1: no text
       {"abc",
        5,
        {kKeyTab, kKeyF5, kKeyPgUp, kKeyCtrlS, 0x1E, 'X'},
