@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::FILE* file = size > 0 ? ::fmemopen(const_cast<uint8_t*>(data), size, "rb") : nullptr;
   if (file == nullptr) return 0;
   auto program = std::make_unique<zeb::Program>(out, err, console, "/nonexistent");
-  if (zeb::read_config_lines(*program, file)) zeb::expand_area_lines(*program);
+  zeb::ConfigContext config = program->config();
+  if (zeb::read_config_lines(config, file)) zeb::expand_area_lines(program->settings);
   std::fclose(file);
   out.flush();
   return 0;

@@ -7,8 +7,10 @@
 #include <string>
 
 #include "base/case_fold.h"
+#include "base/settings.h"
+#include "base/translation.h"
 #include "config/paths.h"
-#include "driver/program.h"
+#include "output/error_report.h"
 
 namespace zeb {
 
@@ -23,7 +25,7 @@ struct ConfigLine {
   bool had_line_end;
 };
 
-using Apply = bool (*)(Program&, const ConfigLine&);
+using Apply = bool (*)(ConfigContext&, const ConfigLine&);
 
 struct Key {
   const char* name;
@@ -40,43 +42,43 @@ OutputText footer_value(const ConfigLine& line) {
 
 // The appliers of the direct keys, one instance per field.
 template <bool Settings::*Field>
-bool set_flag(Program& p, const ConfigLine&) {
+bool set_flag(ConfigContext& p, const ConfigLine&) {
   p.settings.*Field = true;
   return true;
 }
 
 // A text taken up to its first n characters.
 template <auto Field, std::size_t N>
-bool set_cut_text(Program& p, const ConfigLine& l) {
+bool set_cut_text(ConfigContext& p, const ConfigLine& l) {
   (p.settings.*Field).assign_cut(l.value.substr(0, N));
   return true;
 }
 
 template <std::size_t I>
-bool set_cmd_footer(Program& p, const ConfigLine& l) {
+bool set_cmd_footer(ConfigContext& p, const ConfigLine& l) {
   p.settings.cmdfooter[I] = footer_value(l);
   return true;
 }
 
 template <std::size_t Set, std::size_t I>
-bool set_list_footer(Program& p, const ConfigLine& l) {
+bool set_list_footer(ConfigContext& p, const ConfigLine& l) {
   p.settings.footer[Set][I] = footer_value(l);
   return true;
 }
 
 template <std::size_t I>
-bool set_list_path(Program& p, const ConfigLine& l) {
+bool set_list_path(ConfigContext& p, const ConfigLine& l) {
   p.settings.fileliste[I].assign_cut(l.value.substr(0, ListPath::kCapacity));
   return true;
 }
 
-bool apply_space(Program& p, const ConfigLine& l) {
+bool apply_space(ConfigContext& p, const ConfigLine& l) {
   // An empty value would leave the line end as the space character: the line is ignored.
   if (!l.value.empty()) p.settings.space = l.value[0];
   return true;
 }
 
-bool apply_counter_sign(Program& p, const ConfigLine& l) {
+bool apply_counter_sign(ConfigContext& p, const ConfigLine& l) {
   // Both signs are needed; a shorter value is ignored.
   if (l.value.size() < 2) return true;
   p.settings.downloadcountersign = {l.value[0], l.value[1]};
@@ -84,21 +86,21 @@ bool apply_counter_sign(Program& p, const ConfigLine& l) {
   return true;
 }
 
-bool apply_editor(Program& p, const ConfigLine& l) {
+bool apply_editor(ConfigContext& p, const ConfigLine& l) {
   if (!p.settings.editor.assign(l.value)) {
-    refuse_parameter(p, l.value, "Parameter zu lang (max. 179 Zeichen)!\n");
+    p.report.refuse_parameter(l.value, "Parameter zu lang (max. 179 Zeichen)!\n");
     return false;
   }
   return true;
 }
 
-bool apply_neufsign(Program& p, const ConfigLine& l) {
+bool apply_neufsign(ConfigContext& p, const ConfigLine& l) {
   if (l.value.size() > Term::kCapacity) {
-    refuse_parameter(p, l.value, "Parameter zu lang (max. 39 Zeichen)!\n");
+    p.report.refuse_parameter(l.value, "Parameter zu lang (max. 39 Zeichen)!\n");
     return false;
   }
   if (!p.settings.neufsign.add(l.value)) {
-    refuse_parameter(p, l.value, "Zu viele Eintr\x84ge (max. 50)!\n");
+    p.report.refuse_parameter(l.value, "Zu viele Eintr\x84ge (max. 50)!\n");
     return false;
   }
   return true;
@@ -198,10 +200,10 @@ bool key_matches(std::string_view line, std::string_view key) {
   return true;
 }
 
-bool append_config_switch(Program& p, std::string_view prefix, std::string_view value) {
+bool append_config_switch(ConfigContext& p, std::string_view prefix, std::string_view value) {
   std::string entry(prefix);
   entry += value;
-  return add_argument(p, entry);
+  return add_argument(p.args, entry, p.report);
 }
 
 // The file's end ends its last line as a line feed would.
@@ -245,7 +247,7 @@ void expand_area_line(Text<N>& text) {
 
 }  // namespace
 
-bool apply_config_line(Program& program, std::string_view line, bool had_line_end) {
+bool apply_config_line(ConfigContext& config, std::string_view line, bool had_line_end) {
   for (const Key& key : kKeys) {
     if (!key_matches(line, key.name)) continue;
     std::size_t equals = line.find('=');
@@ -253,21 +255,21 @@ bool apply_config_line(Program& program, std::string_view line, bool had_line_en
     ConfigLine config_line{has_value ? line.substr(equals + 1) : std::string_view(), had_line_end};
     switch (key.kind) {
       case KeyKind::kFlag:
-        return key.apply(program, config_line);
+        return key.apply(config, config_line);
       case KeyKind::kSwitchFlag:
-        return append_config_switch(program, key.prefix, "");
+        return append_config_switch(config, key.prefix, "");
       case KeyKind::kValue:
         // A value key on a line without '=' has no value: the line is ignored.
-        return !has_value || key.apply(program, config_line);
+        return !has_value || key.apply(config, config_line);
       case KeyKind::kSwitch:
-        return !has_value || append_config_switch(program, key.prefix, config_line.value);
+        return !has_value || append_config_switch(config, key.prefix, config_line.value);
     }
   }
   return true;
 }
 
-bool read_config(Program& program) {
-  Settings& s = program.settings;
+ConfigRead read_config(ConfigContext& config) {
+  Settings& s = config.settings;
   if (s.config_stem.empty() || s.config_stem[0] == ' ') s.config_stem.assign("ZEB");
 
   std::string path;
@@ -275,7 +277,7 @@ bool read_config(Program& program) {
     path = std::string(s.reload_config_path.view());
     s.reload_config = false;
   } else {
-    path = join_path(program.program_dir,
+    path = join_path(config.program_dir,
                      std::string(s.config_stem.view()) + std::string(kConfigExtension));
   }
   path = upper_file_part(path);
@@ -289,23 +291,19 @@ bool read_config(Program& program) {
       file = std::fopen(found.c_str(), "rb");
   }
   if (file == nullptr) {
-    write_title_line(program);
-    program.out.write_text("Gesuchter Config-Filename: ");
-    program.out.write_text(path);
-    program.out.write_text("\n");
-    error_beep(program);
-    program.out.write_text("*** Config-File nicht vorhanden bzw. fehlerhaft! ***\n");
-    program.out.write_text(
+    config.report.concerning("Gesuchter Config-Filename: ", path, "\n",
+                             "*** Config-File nicht vorhanden bzw. fehlerhaft! ***\n");
+    config.report.text(
         "Wenn KEIN Config-File verwendet werden soll, bitte Parameter '-c' angeben!!!\n");
-    return false;
+    return ConfigRead::kMissing;
   }
 
-  bool ok = read_config_lines(program, file);
+  bool ok = read_config_lines(config, file);
   std::fclose(file);
-  return ok;
+  return ok ? ConfigRead::kRead : ConfigRead::kRefused;
 }
 
-bool read_config_lines(Program& program, std::FILE* file) {
+bool read_config_lines(ConfigContext& config, std::FILE* file) {
   std::string piece;
   bool ok = true;
   while (ok && read_text_piece(file, piece)) {
@@ -321,25 +319,25 @@ bool read_config_lines(Program& program, std::FILE* file) {
     // Comments and empty lines (fewer than two characters with the line end) are skipped.
     if (!line.empty() && line[0] == ';') continue;
     if (line.size() + (had_line_end ? 1 : 0) < 2) continue;
-    ok = apply_config_line(program, line, had_line_end);
+    ok = apply_config_line(config, line, had_line_end);
   }
-  if (ok && program.settings.translate_nonascii) sanitize_config_texts(program);
+  if (ok && config.settings.translate_nonascii) sanitize_config_texts(config);
   return ok;
 }
 
-std::string translation_file_path(const Program& program) {
-  return find_file_any_case(join_path(program.program_dir, "ZEBTRANS.LAT"));
+std::string translation_file_path(const std::string& program_dir) {
+  return find_file_any_case(join_path(program_dir, "ZEBTRANS.LAT"));
 }
 
-void fill_translation_table(Program& program) {
-  program.translation.build_default_table();
-  program.translation.load_translation_file(translation_file_path(program));
+void fill_translation_table(TranslationTable& table, const std::string& program_dir) {
+  table.build_default_table();
+  table.load_translation_file(translation_file_path(program_dir));
 }
 
-void sanitize_config_texts(Program& program) {
-  Settings& s = program.settings;
-  fill_translation_table(program);
-  const TranslationTable& table = program.translation;
+void sanitize_config_texts(ConfigContext& config) {
+  Settings& s = config.settings;
+  fill_translation_table(config.translation, config.program_dir);
+  const TranslationTable& table = config.translation;
   auto translate = [&](OutputText& text) { translate_high_bytes(table, text.data(), text.size()); };
   translate(s.btext);
   translate(s.etext);
@@ -353,9 +351,9 @@ void sanitize_config_texts(Program& program) {
   replace_unprintable(s.line3, '-');
 }
 
-void expand_area_lines(Program& program) {
-  expand_area_line(program.settings.areanameline1);
-  expand_area_line(program.settings.areanameline2);
+void expand_area_lines(Settings& settings) {
+  expand_area_line(settings.areanameline1);
+  expand_area_line(settings.areanameline2);
 }
 
 }  // namespace zeb

@@ -8,29 +8,49 @@
 
 namespace zeb {
 
-struct Program;
+class ArgumentList;
+class ErrorReport;
+class TranslationTable;
+struct Settings;
 
-// Locates, opens and reads the config file. False when it cannot be opened (the report is
-// written) or a line was refused (run.end_process is then set).
-bool read_config(Program& program);
+// What reading a config file works on: the settings its value lines set, the argument list
+// its switch lines go to, the translation table (filled to clean the texts read), the
+// directory of the program's files, and where a refused line is reported.
+struct ConfigContext {
+  Settings& settings;
+  ArgumentList& args;
+  TranslationTable& translation;
+  const std::string& program_dir;
+  ErrorReport& report;
+};
 
-// Reads and applies the lines of an open config file, then cleans the output texts.
-bool read_config_lines(Program& program, std::FILE* file);
+enum class ConfigRead {
+  kRead,
+  kMissing,  // the file cannot be opened (reported): the run ends without a search
+  kRefused,  // a line was refused (reported): the process ends with status 1
+};
+
+// Locates, opens and reads the config file.
+ConfigRead read_config(ConfigContext& config);
+
+// Reads and applies the lines of an open config file, then cleans the output texts. False
+// when a line was refused.
+bool read_config_lines(ConfigContext& config, std::FILE* file);
 
 // Applies one config line (without its line end) as the reader does.
-// False when the line was refused (the report is written, run.end_process set).
-bool apply_config_line(Program& program, std::string_view line, bool had_line_end);
+// False when the line was refused (the report is written).
+bool apply_config_line(ConfigContext& config, std::string_view line, bool had_line_end);
 
 // Replaces bytes the output cannot show in the texts taken from the config file.
-void sanitize_config_texts(Program& program);
+void sanitize_config_texts(ConfigContext& config);
 
 // Turns "@\" pairs of the area-name lines into line feeds.
-void expand_area_lines(Program& program);
+void expand_area_lines(Settings& settings);
 
 // The path of the translation file beside the program.
-std::string translation_file_path(const Program& program);
+std::string translation_file_path(const std::string& program_dir);
 
 // Fills the translation table: the built-in pairs, replaced by the translation file's.
-void fill_translation_table(Program& program);
+void fill_translation_table(TranslationTable& table, const std::string& program_dir);
 
 }  // namespace zeb

@@ -8,16 +8,19 @@
 #include <string>
 #include <vector>
 
-#include "driver/memory_program.h"
+#include "base/settings.h"
+#include "base/translation.h"
+#include "output/channel.h"
+#include "output/error_report.h"
 
 namespace zeb {
 namespace {
 
-// A program whose directory is a scratch directory and whose output goes to memory.
+// A reader whose program directory is a scratch directory and whose reports go to memory.
 class ConfigReader : public ::testing::Test {
  protected:
-  ConfigReader() { program_.args.add("liste.lst"); }
-  ~ConfigReader() override { std::filesystem::remove_all(program_.program_dir); }
+  ConfigReader() { args_.add("liste.lst"); }
+  ~ConfigReader() override { std::filesystem::remove_all(dir_); }
 
   static std::string make_dir() {
     std::string templ = ::testing::TempDir() + "zebcfg-XXXXXX";
@@ -25,29 +28,39 @@ class ConfigReader : public ::testing::Test {
   }
 
   void write(const std::string& name, std::string_view bytes) {
-    std::ofstream f(program_.program_dir + "/" + name, std::ios::binary);
+    std::ofstream f(dir_ + "/" + name, std::ios::binary);
     f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
 
-  // Reads ZEB.ZEB holding bytes.
+  // Reads ZEB.ZEB holding bytes; true when every line was taken (last_ says more).
   bool read(std::string_view bytes) {
     write("ZEB.ZEB", bytes);
-    return read_config(program_);
+    last_ = read_config(config_);
+    return last_ == ConfigRead::kRead;
   }
 
   // The config switches appended behind the file-list argument.
   std::vector<std::string> switches() const {
     std::vector<std::string> result;
-    for (std::size_t i = 1; i < program_.args.size(); ++i)
-      result.emplace_back(program_.args[i].view());
+    for (std::size_t i = 1; i < args_.size(); ++i) result.emplace_back(args_[i].view());
     return result;
   }
 
-  Settings& s() { return program_.settings; }
-  const std::string& out() { return memory_.output(); }
+  Settings& s() { return settings_; }
+  const std::string& out() {
+    out_.flush();
+    return out_text_;
+  }
 
-  MemoryProgram<> memory_{make_dir()};
-  Program& program_ = memory_.program;
+  const std::string dir_ = make_dir();
+  Settings settings_;
+  ArgumentList args_;
+  TranslationTable translation_;
+  std::string out_text_;
+  Channel out_{&out_text_, true};
+  ErrorReport report_{out_, settings_};
+  ConfigContext config_{settings_, args_, translation_, dir_, report_};
+  ConfigRead last_ = ConfigRead::kRead;
 };
 
 TEST_F(ConfigReader, KeysAreCaseInsensitivePrefixesOfTheLine) {
@@ -152,8 +165,7 @@ TEST_F(ConfigReader, NewFileSignsAndTheirLimits) {
   EXPECT_EQ(s().neufsign[1].view(), "_NEU");
 
   EXPECT_FALSE(read("neufsign=" + std::string(40, 'n') + "\n"));
-  EXPECT_TRUE(program_.run.end_process);
-  EXPECT_EQ(program_.run.exit_status, 1);
+  EXPECT_EQ(last_, ConfigRead::kRefused);
   EXPECT_EQ(out(), "ZEB 3.1 (ZANTO QUERBAN-TOLMIXERS)\r\nParameter: |" + std::string(40, 'n') +
                        "|\r\n\aParameter zu lang (max. 39 Zeichen)!\r\n");
 }
@@ -169,10 +181,10 @@ TEST_F(ConfigReader, TooManySwitchesAreRefused) {
   std::string config = "nobeep\n";
   for (int i = 0; i < 98; ++i) config += "include=t" + std::to_string(i) + "\n";
   ASSERT_TRUE(read(config));  // 1 argument and 98 switches: 99 entries
-  program_.args.clear();
-  program_.args.add("liste.lst");
+  args_.clear();
+  args_.add("liste.lst");
   out();
-  memory_.out_text.clear();
+  out_text_.clear();
   EXPECT_FALSE(read(config + "include=zuviel\n"));
   EXPECT_EQ(out(),
             "ZEB 3.1 (ZANTO QUERBAN-TOLMIXERS)\r\nParameter: |-izuviel|\r\n"
@@ -181,17 +193,15 @@ TEST_F(ConfigReader, TooManySwitchesAreRefused) {
 
 TEST_F(ConfigReader, MissingFileIsReported) {
   s().config_stem.assign("mycfg.txt");
-  EXPECT_FALSE(read_config(program_));
-  EXPECT_FALSE(program_.run.end_process);
-  EXPECT_EQ(out(), "ZEB 3.1 (ZANTO QUERBAN-TOLMIXERS)\r\nGesuchter Config-Filename: " +
-                       program_.program_dir +
+  EXPECT_EQ(read_config(config_), ConfigRead::kMissing);
+  EXPECT_EQ(out(), "ZEB 3.1 (ZANTO QUERBAN-TOLMIXERS)\r\nGesuchter Config-Filename: " + dir_ +
                        "/MYCFG.TXT.ZEB\r\n\a*** Config-File nicht vorhanden bzw. fehlerhaft! "
                        "***\r\nWenn KEIN Config-File verwendet werden soll, bitte Parameter "
                        "'-c' angeben!!!\r\n");
   // A name in other letter case is found.
   write("mycfg.txt.zeb", "nobeep\n");
-  EXPECT_TRUE(read_config(program_));
-  EXPECT_EQ(s().config_path.view(), program_.program_dir + "/MYCFG.TXT.ZEB");
+  EXPECT_EQ(read_config(config_), ConfigRead::kRead);
+  EXPECT_EQ(s().config_path.view(), dir_ + "/MYCFG.TXT.ZEB");
 }
 
 TEST_F(ConfigReader, SanitizeUsesTheTableForTextsAndFixedCharactersForLines) {
@@ -220,16 +230,16 @@ TEST_F(ConfigReader, WithoutTranslationTextsStayAsRead) {
 
 TEST_F(ConfigReader, ExpandAreaLines) {
   ASSERT_TRUE(read("areanameline1=\xC4\xC4\xC4@\\ AREA:\nareanameline2=a@b@@\\c@\n"));
-  expand_area_lines(program_);
+  expand_area_lines(settings_);
   EXPECT_EQ(s().areanameline1.view(), "\xC4\xC4\xC4\n AREA:");
   EXPECT_EQ(s().areanameline2.view(), "a@b@\nc@");  // an '@' before anything else stays
 }
 
 TEST_F(ConfigReader, ExpandAreaLinesCutsToSeventyNineVisibleCharacters) {
-  expand_area_lines(program_);  // the default: 79 '-' and 23 blanks
+  expand_area_lines(settings_);  // the default: 79 '-' and 23 blanks
   EXPECT_EQ(s().areanameline1.view(), std::string(79, '-'));
   ASSERT_TRUE(read("areanameline1=@\\@\\" + std::string(97, 'x') + "\n"));
-  expand_area_lines(program_);
+  expand_area_lines(settings_);
   EXPECT_EQ(s().areanameline1.view(), "\n\n" + std::string(79, 'x'));
 }
 

@@ -7,9 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/settings.h"
 #include "config/paths.h"
-#include "console/widgets.h"
-#include "driver/program.h"
 
 namespace zeb {
 
@@ -150,30 +149,12 @@ bool save(const std::string& path, const std::string& text) {
   return ::close(fd) == 0 && written;
 }
 
-void report_failure(Program& p, const std::string& path) {
-  Console& con = p.console;
-  con.con_window(1, 1, 80, 25);
-  normal_colors(con);
-  con.con_clear();
-  write_title_line(p, "\r\n");
-  p.out.write_text("Ausgabe Config-Filename: ");
-  p.out.write_text(path);
-  p.out.write_text("\r\n");
-  error_beep(p);
-  p.out.write_text(
-      "*** Ausgabe Config-File kann nicht ge\x94"
-      "ffnet werden bzw. ist fehlerhaft! ***\r\n");
-  p.out.write_text(
-      "M\x94glicher Grund: Das Config File existiert evtl. schon und ist schreib-\r\n");
-  p.out.write_text("gesch\x81tzt. Oder es gibt ein Verzeichnis mit gleichem Namen+Endung\r\n");
-}
-
 // A file saved from a mask that the command line asked for ("-!NAME") is a search setup:
 // a mask line would open the mask on every use and drop the saved terms. The line is kept
 // when the config file read in this cycle asked for the mask.
-bool mask_asked_by_config(const Program& p) {
-  for (std::size_t i = p.run.process_args; i < p.args.size(); ++i) {
-    const std::string_view entry = p.args[i].view();
+bool mask_asked_by_config(const ArgumentList& args, std::size_t process_args) {
+  for (std::size_t i = process_args; i < args.size(); ++i) {
+    const std::string_view entry = args[i].view();
     if (entry.size() >= 2 && (entry[0] == '-' || entry[0] == '/') && entry[1] == '!') return true;
   }
   return false;
@@ -191,12 +172,11 @@ std::string config_file_text(const Settings& s, bool write_mask_line) {
   return out.take();
 }
 
-bool write_config(Program& program) {
-  const std::string name = upper_file_part(program.settings.mask_file.view());
-  const std::string path = join_path(program.program_dir, name + std::string(kConfigExtension));
-  if (save(path, config_file_text(program.settings, mask_asked_by_config(program)))) return true;
-  report_failure(program, path);
-  return false;
+bool write_config(const Settings& settings, const ArgumentList& args, std::size_t process_args,
+                  const std::string& program_dir, std::string& path) {
+  const std::string name = upper_file_part(settings.mask_file.view());
+  path = join_path(program_dir, name + std::string(kConfigExtension));
+  return save(path, config_file_text(settings, mask_asked_by_config(args, process_args)));
 }
 
 }  // namespace zeb

@@ -1,11 +1,12 @@
 // Saves the settings as a config file that the reader reads back to the same settings.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace zeb {
 
-struct Program;
+class ArgumentList;
 struct Settings;
 
 // The file's bytes: groups of lines separated by ';' lines, CR LF after every line except
@@ -13,9 +14,10 @@ struct Settings;
 std::string config_file_text(const Settings& settings, bool write_mask_line);
 
 // Writes the file mask_file + ".ZEB" in the program's directory, its file name in upper case
-// and a directory in front of it as given. When it cannot be created or written, clears the
-// console and writes the failure report to standard output; false then. The caller ends the
-// process with status 0 either way.
-bool write_config(Program& program);
+// and a directory in front of it as given, and gives its path in path; false when it cannot
+// be created or written. args are the arguments the settings were made from, the first
+// process_args of them typed on the command line.
+bool write_config(const Settings& settings, const ArgumentList& args, std::size_t process_args,
+                  const std::string& program_dir, std::string& path);
 
 }  // namespace zeb

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "console/screen_model.h"
 #include "driver/command_line.h"
 #include "driver/program.h"
 
@@ -100,7 +99,7 @@ TEST(ConfigWriter, CounterSignsNeverReadAreTwoNulBytes) {
             std::string::npos);
 }
 
-// A program in a scratch directory, with memory channels and a screen.
+// A program in a scratch directory, with memory channels.
 class WriteConfig : public ::testing::Test {
  protected:
   WriteConfig() {
@@ -127,8 +126,7 @@ class WriteConfig : public ::testing::Test {
   std::string out_text_, err_text_;
   Channel out_{&out_text_, true};
   Channel err_{&err_text_, false};
-  ScriptedKeys keys_;
-  ScreenConsole con_{keys_};
+  NullConsole con_;
 };
 
 std::vector<std::string> entries(const auto& list) {
@@ -149,14 +147,16 @@ TEST_F(WriteConfig, ReadBackGivesTheSameSettings) {
             "\nfooter3_6=Last\n"
             "force_errorlevel_0\nneufsign=*\nareacontrol\nareainclude=lost\nCMDFTREXTD\n");
   auto first = program(dir_);
-  ASSERT_EQ(parse_command_line(*first, {"LIST", "term"}), ParseResult::kContinue);
+  ASSERT_EQ(parse_command_line(*first, {"LIST", "term"}), Next::kSearch);
   first->settings.mask = true;  // as "-!saved" on the command line would have it
   first->settings.mask_file.assign("SAVED");
-  ASSERT_TRUE(write_config(*first));
+  std::string path;
+  ASSERT_TRUE(write_config(first->settings, first->args, first->run.process_args, dir_, path));
+  EXPECT_EQ(path, dir_ + "/SAVED.ZEB");
   EXPECT_EQ(read("SAVED.ZEB").find("\nmask\r\n"), std::string::npos);
 
   auto second = program(dir_);
-  ASSERT_EQ(parse_command_line(*second, {"LIST", "-cSAVED"}), ParseResult::kContinue);
+  ASSERT_EQ(parse_command_line(*second, {"LIST", "-cSAVED"}), Next::kSearch);
   const Settings& a = first->settings;
   const Settings& b = second->settings;
   EXPECT_EQ(entries(b.such), (std::vector<std::string>{"term", "dos box"}));
@@ -199,31 +199,18 @@ TEST_F(WriteConfig, MaskLineKeptWhenTheConfigFileAskedForTheMask) {
   p->args.add("-!");  // the config switch of the mask line
   p->settings.mask = true;
   p->settings.mask_file.assign("out");
-  ASSERT_TRUE(write_config(*p));
+  std::string path;
+  ASSERT_TRUE(write_config(p->settings, p->args, p->run.process_args, dir_, path));
   EXPECT_NE(read("OUT.ZEB").find(";\r\nmask\r\n"), std::string::npos);
 }
 
-TEST_F(WriteConfig, FileThatCannotBeCreatedIsReported) {
+TEST_F(WriteConfig, FileThatCannotBeCreatedGivesFalse) {
   std::filesystem::create_directory(dir_ + "/OUT.ZEB");  // a directory of the same name
-  auto p = program(dir_);
-  p->settings.mask_file.assign("out");
-  con_.con_set_background(1);
-  con_.con_write("mask");
-  con_.con_window(3, 3, 80, 25);
-  EXPECT_FALSE(write_config(*p));
-  out_.flush();
-  EXPECT_EQ(out_text_,
-            "ZEB 3.1 (ZANTO QUERBAN-TOLMIXERS)\r\r\n"
-            "Ausgabe Config-Filename: " +
-                dir_ +
-                "/OUT.ZEB\r\r\n"
-                "\a*** Ausgabe Config-File kann nicht ge\x94"
-                "ffnet werden bzw. ist fehlerhaft! ***\r\r\n"
-                "M\x94glicher Grund: Das Config File existiert evtl. schon und ist schreib-\r\r\n"
-                "gesch\x81tzt. Oder es gibt ein Verzeichnis mit gleichem Namen+Endung\r\r\n");
-  EXPECT_EQ(render_lines(con_.model())[0], "");
-  EXPECT_EQ(attribute_runs(con_.model(), 1), "07*80");
-  EXPECT_EQ(con_.con_text_info().win_top, 1);
+  Settings settings;
+  settings.mask_file.assign("out");
+  std::string path;
+  EXPECT_FALSE(write_config(settings, ArgumentList(), 0, dir_, path));
+  EXPECT_EQ(path, dir_ + "/OUT.ZEB");
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 
 #include <string>
 
-#include "driver/program.h"
+#include "base/settings.h"
+#include "base/translation.h"
 
 namespace zeb {
 
@@ -14,8 +15,8 @@ OutputText repeated(char c) {
 
 }  // namespace
 
-void reset_settings(Program& program) {
-  Settings& s = program.settings;
+void reset_settings(Settings& settings, ArgumentList& args, TranslationTable& translation) {
+  Settings& s = settings;
   s.such.clear();
   for (auto* list :
        {&s.include, &s.exclude, &s.oinclude, &s.areasign, &s.areainclude, &s.areaexclude})
@@ -42,10 +43,10 @@ void reset_settings(Program& program) {
   s.filelist_choice = 4;
   s.kill_downloadcounter = s.delete_downloadcounter = false;
   s.translate_nonascii = s.translate_umlaute = s.screenoutput = false;
-  program.args.clear();
+  args.clear();
   s.force_errorlevel_0 = false;
   // The translation file's path is worked out afresh whenever the table is filled.
-  program.translation.clear();
+  translation.clear();
   s.neufsign.clear();
   s.areacontrol = false;
   s.cmdline_list_active = true;

@@ -4,12 +4,14 @@
 
 namespace zeb {
 
-struct Program;
+class ArgumentList;
+class TranslationTable;
+struct Settings;
 
 // Resets the settings, the argument list and the translation table. Keeps
 // what the next cycle sets again or must carry over: nobeep, print_footers, mask_file,
 // mask_file_given, downloadcountersign, editor, filenamesuche, nolines, suchdatei,
 // program_path, config_stem, config_path, reload_config and reload_config_path.
-void reset_settings(Program& program);
+void reset_settings(Settings& settings, ArgumentList& args, TranslationTable& translation);
 
 }  // namespace zeb

@@ -2,20 +2,26 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
-#include "driver/program.h"
+#include "base/settings.h"
+#include "base/translation.h"
 
 namespace zeb {
 namespace {
 
 TEST(SettingsReset, PutsEverythingListedBackAndKeepsTheRest) {
-  std::string out_text, err_text;
-  Channel out(&out_text, true), err(&err_text, false);
-  NullConsole console;
-  Program p(out, err, console, "/dir");
+  // The records a reset works on, as one piece like the program holds them.
+  struct Records {
+    Settings settings;
+    ArgumentList args;
+    TranslationTable translation;
+  };
+  auto records = std::make_unique<Records>();
+  Records& p = *records;
   Settings& s = p.settings;
-  const Settings defaults;
+  const auto defaults = std::make_unique<Settings>();
 
   for (auto* list :
        {&s.include, &s.exclude, &s.oinclude, &s.areasign, &s.areainclude, &s.areaexclude})
@@ -70,7 +76,7 @@ TEST(SettingsReset, PutsEverythingListedBackAndKeepsTheRest) {
   s.config_path.assign("/dir/MY.ZEB");
   s.reload_config_path.assign("/dir/NEW.ZEB");
 
-  reset_settings(p);
+  reset_settings(p.settings, p.args, p.translation);
 
   for (auto* list :
        {&s.include, &s.exclude, &s.oinclude, &s.areasign, &s.areainclude, &s.areaexclude}) {
@@ -85,9 +91,9 @@ TEST(SettingsReset, PutsEverythingListedBackAndKeepsTheRest) {
   // One blank after the dashes, not the 23 of the start.
   EXPECT_EQ(s.areanameline1.view(), std::string(79, '-') + " ");
   EXPECT_EQ(s.areanameline2.view(), std::string(79, '-') + " ");
-  EXPECT_EQ(s.line1.view(), defaults.line1.view());
-  EXPECT_EQ(s.line2.view(), defaults.line2.view());
-  EXPECT_EQ(s.line3.view(), defaults.line3.view());
+  EXPECT_EQ(s.line1.view(), defaults->line1.view());
+  EXPECT_EQ(s.line2.view(), defaults->line2.view());
+  EXPECT_EQ(s.line3.view(), defaults->line3.view());
   EXPECT_EQ(s.btext.view(), off_text().view());
   EXPECT_EQ(s.etext.view(), off_text().view());
   EXPECT_EQ(s.foundfile.view(), "OFF");

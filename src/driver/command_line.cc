@@ -7,8 +7,6 @@
 #include "base/case_fold.h"
 #include "config/config_reader.h"
 #include "driver/program.h"
-#include "driver/usage.h"
-#include "mask/mask.h"
 #include "output/cp437.h"
 
 namespace zeb {
@@ -39,12 +37,12 @@ std::string with_blanks(std::string_view value, char space) {
 template <typename List>
 bool add_term(Program& p, List& list, std::string_view entry, std::string_view value) {
   if (value.size() > List::kEntryCapacity) {
-    refuse_parameter(p, entry, "Parameter zu lang (max. 39 Zeichen)!\n");
+    p.report.refuse_parameter(entry, "Parameter zu lang (max. 39 Zeichen)!\n");
     return false;
   }
   if (!list.add(value)) {
     std::string reason = "Zu viele Eintr\x84ge (max. " + std::to_string(List::kCapacity) + ")!\n";
-    refuse_parameter(p, entry, reason.c_str());
+    p.report.refuse_parameter(entry, reason.c_str());
     return false;
   }
   return true;
@@ -55,7 +53,7 @@ bool copy_arguments(Program& p, const std::vector<std::string>& arguments) {
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     std::string arg = arguments[i];
     if (i > 0 && holds_terms(arg)) utf8_to_cp437(arguments[i], arg);
-    if (!add_argument(p, arg)) return false;
+    if (!add_argument(p.args, arg, p.report)) return false;
   }
   return true;
 }
@@ -72,7 +70,7 @@ bool early_pass(Program& p, bool first, bool& skip_config) {
         if (e.size() == 2) {
           skip_config = true;
         } else if (!s.config_stem.assign(e.substr(2))) {
-          refuse_parameter(p, e, "Parameter zu lang (max. 15 Zeichen)!\n");
+          p.report.refuse_parameter(e, "Parameter zu lang (max. 15 Zeichen)!\n");
           return false;
         }
         break;
@@ -94,7 +92,7 @@ bool apply_output_file(Program& p, std::string_view entry) {
   Settings& s = p.settings;
   std::string_view name = entry.substr(2);
   if (!s.foundfile.assign(name)) {
-    refuse_parameter(p, entry, "Parameter zu lang (max. 158 Zeichen)!\n");
+    p.report.refuse_parameter(entry, "Parameter zu lang (max. 158 Zeichen)!\n");
     return false;
   }
   s.output_to_file = true;
@@ -193,43 +191,42 @@ bool main_pass(Program& p) {
 
 }  // namespace
 
-ParseResult parse_command_line(Program& program, const std::vector<std::string>& arguments) {
+Next parse_command_line(Program& program, const std::vector<std::string>& arguments) {
   Settings& s = program.settings;
   s.such.clear();
   s.include.clear();
   s.exclude.clear();
   s.oinclude.clear();
   program.run.process_args = arguments.size();
-  if (!copy_arguments(program, arguments)) return ParseResult::kStop;
+  if (!copy_arguments(program, arguments)) return Next::kRefused;
   std::string_view list_name =
       program.args.size() > 0 ? program.args[0].view() : std::string_view();
   if (!s.suchdatei.assign(list_name)) {
-    refuse_parameter(program, list_name, "Parameter zu lang (max. 158 Zeichen)!\n");
-    return ParseResult::kStop;
+    program.report.refuse_parameter(list_name, "Parameter zu lang (max. 158 Zeichen)!\n");
+    return Next::kRefused;
   }
 
   bool skip_config = false;
-  if (!early_pass(program, true, skip_config)) return ParseResult::kStop;
+  if (!early_pass(program, true, skip_config)) return Next::kRefused;
   // A config file chosen or edited in the mask is read even when "-c" asked for none; else
   // the reload would never happen and the mask would open again and again.
-  if ((!skip_config || s.reload_config) && !read_config(program)) return ParseResult::kStop;
-  if (!early_pass(program, false, skip_config)) return ParseResult::kStop;
-  if (!main_pass(program)) return ParseResult::kStop;
+  if (!skip_config || s.reload_config) {
+    ConfigContext config = program.config();
+    const ConfigRead read = read_config(config);
+    if (read == ConfigRead::kMissing) return Next::kNoConfig;
+    if (read == ConfigRead::kRefused) return Next::kRefused;
+  }
+  if (!early_pass(program, false, skip_config)) return Next::kRefused;
+  if (!main_pass(program)) return Next::kRefused;
 
   apply_list_footers(s, s.cmdfooter.data(), 12);
 
-  if (s.mask && program.run.process_args > 0) {
-    if (!run_mask(program)) return ParseResult::kStop;
-    expand_area_lines(program);
-    return ParseResult::kContinue;
-  }
-  expand_area_lines(program);
+  if (s.mask && program.run.process_args > 0) return Next::kMask;
+  expand_area_lines(s);
   if (s.such.empty() && s.neufiles) s.such.add(" ");
-  if ((s.such.empty() || program.run.process_args == 0) && !s.allareanameoutput) {
-    show_usage(program);
-    return ParseResult::kStop;
-  }
-  return ParseResult::kContinue;
+  if ((s.such.empty() || program.run.process_args == 0) && !s.allareanameoutput)
+    return Next::kUsage;
+  return Next::kSearch;
 }
 
 }  // namespace zeb

@@ -8,11 +8,17 @@ namespace zeb {
 
 struct Program;
 
-enum class ParseResult { kContinue, kStop };
+// What comes after the command line.
+enum class Next {
+  kSearch,    // the settings are complete
+  kMask,      // the input mask is asked for; the search follows it
+  kUsage,     // no search term: the usage screen
+  kNoConfig,  // the config file is missing (reported): the run ends without a search
+  kRefused,   // an argument or config line was refused (reported): the process ends, status 1
+};
 
 // Fills the settings from the process arguments (after the program name) and the config
-// file. kStop: no search follows (usage screen shown, config file missing, input refused,
-// or the mask ended the program).
-ParseResult parse_command_line(Program& program, const std::vector<std::string>& arguments);
+// file, and says what comes next; it opens no screen itself.
+Next parse_command_line(Program& program, const std::vector<std::string>& arguments);
 
 }  // namespace zeb

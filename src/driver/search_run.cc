@@ -7,9 +7,13 @@
 #include <memory>
 
 #include "config/config_reader.h"
+#include "config/config_writer.h"
 #include "driver/command_line.h"
 #include "driver/program.h"
+#include "driver/usage.h"
 #include "input/list_opener.h"
+#include "mask/config_failure.h"
+#include "mask/mask.h"
 #include "output/result_sink.h"
 #include "search/entry_search.h"
 #include "search/line_reader.h"
@@ -28,17 +32,6 @@ struct Descriptor {
     if (fd >= 0) ::close(fd);
   }
 };
-
-// An error report: title line, the file concerned, the warning tone, the message.
-void report(Program& p, const char* label, std::string_view name, const char* after_name,
-            const char* message) {
-  write_title_line(p);
-  p.out.write_text(label);
-  p.out.write_text(name);
-  p.out.write_text(after_name);
-  error_beep(p);
-  p.out.write_text(message);
-}
 
 void start_cycle(Program& p, const std::string& argv0) {
   Settings& s = p.settings;
@@ -89,8 +82,8 @@ int end_run(Program& p, ResultSink* sink, long found_count) {
 // Results that never reached their file or standard output must not look like success.
 int check_written(Program& p, Channel* file, int status) {
   if (file != nullptr && !file->flush()) {
-    report(p, "Ausgabedatei: ", p.settings.foundfile.view(), "\n",
-           "Fehler beim Schreiben der Ausgabedatei!\n");
+    p.report.concerning("Ausgabedatei: ", p.settings.foundfile.view(), "\n",
+                        "Fehler beim Schreiben der Ausgabedatei!\n");
     p.out.flush();
     return 1;
   }
@@ -101,19 +94,37 @@ int check_written(Program& p, Channel* file, int status) {
   return status;
 }
 
+// The end of a run in which a stage ended the process: the status is the stage's.
+int end_process(Program& p, int status) {
+  reset_console(p.console);
+  return check_written(p, nullptr, status);
+}
+
+// The end of a run that stopped before the search: as a run that found nothing ends.
+int end_without_search(Program& p) {
+  return check_written(p, nullptr, end_run(p, nullptr, 0));
+}
+
+// Accepted in the mask with a file name after "-!": the settings are saved, not searched.
+void save_settings(Program& p) {
+  std::string path;
+  if (!write_config(p.settings, p.args, p.run.process_args, p.program_dir, path))
+    show_config_failure(p.console, p.report, path);
+}
+
 int search(Program& p) {
   Settings& s = p.settings;
-  if (s.translate_nonascii) fill_translation_table(p);
+  if (s.translate_nonascii) fill_translation_table(p.translation, p.program_dir);
   if (!s.suchdatei.empty() && s.suchdatei[0] == '*') {
     if (!s.suchdatei.assign(s.fileliste[0].view())) {
-      report(p, "Fileliste: |", s.fileliste[0].view(), "|\n",
-             "Parameter zu lang (max. 158 Zeichen)!\n");
+      p.report.concerning("Fileliste: |", s.fileliste[0].view(), "|\n",
+                          "Parameter zu lang (max. 158 Zeichen)!\n");
       return 1;
     }
   }
   const OpenedList list = open_list(s.suchdatei.view());
   if (list.fault() != ListFault::kNone) {
-    report(p, "Fileliste: |", s.suchdatei.view(), "|\n", fault_text(list.fault()));
+    p.report.concerning("Fileliste: |", s.suchdatei.view(), "|\n", fault_text(list.fault()));
     return 1;
   }
   Descriptor output;
@@ -122,9 +133,9 @@ int search(Program& p) {
     int flags = O_RDWR | O_CREAT | O_CLOEXEC | (s.append_foundfile ? O_APPEND : O_TRUNC);
     output.fd = ::open(std::string(s.foundfile.view()).c_str(), flags, 0666);
     if (output.fd < 0) {
-      report(p, "Ausgabedatei: ", s.foundfile.view(), "\n",
-             "Fehler beim \x94"
-             "ffnen der Ausgabedatei!\n");
+      p.report.concerning("Ausgabedatei: ", s.foundfile.view(), "\n",
+                          "Fehler beim \x94"
+                          "ffnen der Ausgabedatei!\n");
       return 1;
     }
     file = std::make_unique<Channel>(output.fd, true, false);
@@ -138,7 +149,8 @@ int search(Program& p) {
   if (end == SearchEnd::kAborted) s.etext.assign(kAbortText);
   int status = end_run(p, &sink, entries.found());
   if (end == SearchEnd::kFailed) {
-    report(p, "Fileliste: |", s.suchdatei.view(), "|\n", read_failure_text(list.source()).c_str());
+    p.report.concerning("Fileliste: |", s.suchdatei.view(), "|\n",
+                        read_failure_text(list.source()).c_str());
     status = 1;
   }
   return check_written(p, file.get(), status);
@@ -146,53 +158,33 @@ int search(Program& p) {
 
 }  // namespace
 
-void error_beep(Program& program) {
-  if (!program.settings.nobeep) program.out.write_text("\a");
-}
-
-void write_title_line(Program& program, const char* line_end) {
-  program.out.write_text(kShortName);
-  program.out.write_text(" ");
-  program.out.write_text(kVersion);
-  program.out.write_text(" (");
-  program.out.write_text(kFullName);
-  program.out.write_text(")");
-  program.out.write_text(line_end);
-}
-
-void refuse_parameter(Program& program, std::string_view parameter, const char* reason) {
-  write_title_line(program);
-  program.out.write_text("Parameter: |");
-  program.out.write_text(parameter);
-  program.out.write_text("|\n");
-  error_beep(program);
-  program.out.write_text(reason);
-  program.run.end_process = true;
-  program.run.exit_status = 1;
-}
-
-bool add_argument(Program& program, std::string_view entry) {
-  if (program.args.size() >= ArgumentList::kMaxEntries) {
-    refuse_parameter(program, entry, "Zu viele Parameter (max. 99)!\n");
-    return false;
-  }
-  if (!program.args.add(entry)) {
-    refuse_parameter(program, entry, "Parameter zu lang!\n");
-    return false;
-  }
-  return true;
-}
-
 int run_program(Program& program, const std::string& argv0,
                 const std::vector<std::string>& arguments) {
   while (true) {
     start_cycle(program, argv0);
-    ParseResult result = parse_command_line(program, arguments);
-    if (result == ParseResult::kStop) {
-      int status = program.run.end_process ? program.run.exit_status : end_run(program, nullptr, 0);
-      if (program.run.end_process) reset_console(program.console);
-      return check_written(program, nullptr, status);
+    switch (parse_command_line(program, arguments)) {
+      case Next::kRefused:
+        return end_process(program, 1);
+      case Next::kNoConfig:
+        return end_without_search(program);
+      case Next::kUsage:
+        if (show_usage(program.console, program.err) == UsageEnd::kLeft)
+          return end_process(program, 0);
+        return end_without_search(program);
+      case Next::kMask: {
+        const MaskEnd end = run_mask(program);
+        if (end == MaskEnd::kQuit) return end_process(program, 0);
+        if (end == MaskEnd::kSearch && program.settings.mask_file_given) {
+          save_settings(program);
+          return end_process(program, 0);
+        }
+        expand_area_lines(program.settings);
+        break;
+      }
+      case Next::kSearch:
+        break;
     }
+    // A config file chosen or edited in the mask is read in a new cycle.
     if (program.settings.reload_config) continue;
     return search(program);
   }

@@ -3,7 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "driver/program.h"
+#include "console/console.h"
+#include "output/channel.h"
 
 namespace zeb {
 
@@ -134,15 +135,14 @@ bool wait_for_key(Console& console) {
 
 }  // namespace
 
-void show_usage(Program& program) {
-  Console& console = program.console;
+UsageEnd show_usage(Console& console, Channel& err) {
   // Without a terminal, or on one too small for the screens, the texts go to standard error.
   if (!console.interactive() || console.screen_too_small()) {
-    program.err.write_text(kBanner);
-    write_plain(program.err, kSyntaxScreen);
-    program.err.write_text("\n");
-    write_plain(program.err, kExampleScreen);
-    return;
+    err.write_text(kBanner);
+    write_plain(err, kSyntaxScreen);
+    err.write_text("\n");
+    write_plain(err, kExampleScreen);
+    return UsageEnd::kShown;
   }
   console.con_clear();
   banner(console);
@@ -160,9 +160,7 @@ void show_usage(Program& program) {
     console.con_goto(1, 25);
     console.con_clear_eol();
     console.con_goto(1, 24);
-    program.run.end_process = true;
-    program.run.exit_status = 0;
-    return;
+    return UsageEnd::kLeft;
   }
   console.con_clear();
   console.con_cursor(1);
@@ -170,6 +168,7 @@ void show_usage(Program& program) {
   console.con_set_background(0);
   play(console, kExampleScreen);
   console.con_flush();
+  return UsageEnd::kShown;
 }
 
 }  // namespace zeb

@@ -3,11 +3,16 @@
 
 namespace zeb {
 
-struct Program;
+class Channel;
+class Console;
 
-// On a terminal: the two screens on the console, Esc at the first screen's prompt ends the
-// process with status 0. Without one (or on one smaller than 80 x 25): both screens as plain
-// text on standard error.
-void show_usage(Program& program);
+enum class UsageEnd {
+  kShown,  // the run ends as without a search
+  kLeft,   // Esc at the first screen's prompt: the process ends with status 0
+};
+
+// On a terminal: the two screens on the console. Without one (or on one smaller than
+// 80 x 25): both screens as plain text on err.
+UsageEnd show_usage(Console& console, Channel& err);
 
 }  // namespace zeb

@@ -44,7 +44,7 @@ void config_dialog(Program& program) {
     s.config_path.assign_cut(copy);
     s.reload_config_path.assign_cut(copy);
     s.reload_config = true;
-    reset_settings(program);
+    reset_settings(program.settings, program.args, program.translation);
   }
   con.con_cursor(1);
   saved.restore();

@@ -76,7 +76,7 @@ void editor_call(Program& program) {
   program.console.con_resume();
   s.reload_config_path = s.config_path;
   s.reload_config = true;
-  reset_settings(program);
+  reset_settings(program.settings, program.args, program.translation);
 }
 
 }  // namespace zeb

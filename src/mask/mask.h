@@ -1,12 +1,14 @@
 // The full-screen input mask.
 #pragma once
 
+#include "mask/input_mask.h"
+
 namespace zeb {
 
 struct Program;
 
-// Runs the mask on the settings. False when the program is to end without a search
-// (run.end_process and run.exit_status say how).
-bool run_mask(Program& program);
+// Runs the mask on the settings. Without a terminal it says so on standard error and gives
+// kQuit.
+MaskEnd run_mask(Program& program);
 
 }  // namespace zeb

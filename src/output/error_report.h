@@ -1,0 +1,39 @@
+// The program's error reports on standard output: a title line, what is concerned, the
+// warning tone, the message. Whoever reports decides how the run goes on.
+#pragma once
+
+#include <string_view>
+
+namespace zeb {
+
+class ArgumentList;
+class Channel;
+struct Settings;
+
+class ErrorReport {
+ public:
+  // nobeep is read from settings at each report (a config file may set it on the way).
+  ErrorReport(Channel& out, const Settings& settings) : out_(out), settings_(settings) {}
+
+  // The first line of every error report.
+  void title_line(const char* line_end = "\n");
+  // The warning tone (a BEL on standard output) unless nobeep is set.
+  void beep();
+  // One of the program's own texts.
+  void text(std::string_view bytes);
+  // Title line, label, the name of what is concerned, after_name, the tone, the message.
+  void concerning(const char* label, std::string_view name, const char* after_name,
+                  std::string_view message);
+  // An argument or config value that does not fit: the process is to end with status 1.
+  void refuse_parameter(std::string_view parameter, std::string_view reason);
+
+ private:
+  Channel& out_;
+  const Settings& settings_;
+};
+
+// Appends an entry to the argument list; refuses it (see above) when the list is full or the
+// entry too long for it.
+bool add_argument(ArgumentList& args, std::string_view entry, ErrorReport& report);
+
+}  // namespace zeb
