@@ -172,7 +172,8 @@ int run_program(Program& program, const std::string& argv0,
           return end_process(program, 0);
         return end_without_search(program);
       case Next::kMask: {
-        const MaskEnd end = run_mask(program);
+        MaskContext mask{program.settings, program.args, program.translation, program.console};
+        const MaskEnd end = run_mask(mask, program.err);
         if (end == MaskEnd::kQuit) return end_process(program, 0);
         if (end == MaskEnd::kSearch && program.settings.mask_file_given) {
           save_settings(program);

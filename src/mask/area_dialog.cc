@@ -3,9 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "base/settings.h"
+#include "console/console.h"
 #include "console/keys.h"
 #include "console/widgets.h"
-#include "driver/program.h"
+#include "mask/input_mask.h"
 #include "mask/saved_screen.h"
 
 namespace zeb {
@@ -34,7 +36,7 @@ std::string text_of(const Term& term) {
   return std::string(term.view());
 }
 
-void draw_dialog(Program& program) {
+void draw_dialog(MaskContext& program) {
   Console& con = program.console;
   draw_box(con, 8, 2, 72, 24, kBlue, kCyan, "ZEB - Areainclude/Areaexclude", true);
   con.con_cursor(0);
@@ -52,7 +54,7 @@ void draw_dialog(Program& program) {
 }
 
 // Edits field f; gives the key that ended editing.
-KeyCode edit_area_field(Program& program, int f) {
+KeyCode edit_area_field(MaskContext& program, int f) {
   Term& term = slot(program.settings, f);
   // The field editor, inserting into a full text, writes one byte past the text's end.
   char buffer[Term::kCapacity + 2];
@@ -76,7 +78,7 @@ void close_gaps(TermList& list) {
 
 }  // namespace
 
-void area_dialog(Program& program) {
+void area_dialog(MaskContext& program) {
   Settings& s = program.settings;
   SavedScreen saved(program.console);
   draw_dialog(program);
@@ -107,7 +109,7 @@ void area_dialog(Program& program) {
   saved.restore();
 }
 
-void area_help(Program& program) {
+void area_help(MaskContext& program) {
   Console& con = program.console;
   SavedScreen saved(con);
   draw_box(con, 16, 8, 65, 18, kCyan, kBlue, "ZEB - Areainclude/-exclude-Hilfe", true);

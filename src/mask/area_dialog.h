@@ -3,14 +3,14 @@
 
 namespace zeb {
 
-struct Program;
+struct MaskContext;
 
 // Edits the entries in place until Esc (there is no cancel), then closes the gaps of both
 // lists, recounts them and sets areaexclude_all for an exclude entry starting with '*'.
 // Puts the screen and the output window back.
-void area_dialog(Program& program);
+void area_dialog(MaskContext& program);
 
 // F1 in the dialog: its keys, until any key.
-void area_help(Program& program);
+void area_help(MaskContext& program);
 
 }  // namespace zeb

@@ -2,10 +2,12 @@
 
 #include <cstring>
 
+#include "base/settings.h"
 #include "config/settings_reset.h"
+#include "console/console.h"
 #include "console/keys.h"
 #include "console/widgets.h"
-#include "driver/program.h"
+#include "mask/input_mask.h"
 #include "mask/saved_screen.h"
 
 namespace zeb {
@@ -23,7 +25,7 @@ bool differs(std::string_view config_path, const char* copy) {
 
 }  // namespace
 
-void config_dialog(Program& program) {
+void config_dialog(MaskContext& program) {
   Console& con = program.console;
   Settings& s = program.settings;
   SavedScreen saved(con);

@@ -8,8 +8,10 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "base/settings.h"
 #include "config/settings_reset.h"
-#include "driver/program.h"
+#include "console/console.h"
+#include "mask/input_mask.h"
 
 namespace zeb {
 
@@ -66,7 +68,7 @@ void run_editor_command(const std::string& command, const std::string& path) {
   ::sigaction(SIGQUIT, &old_quit, nullptr);
 }
 
-void editor_call(Program& program) {
+void editor_call(MaskContext& program) {
   Settings& s = program.settings;
   const std::string path(s.config_path.view());
   const std::string command =

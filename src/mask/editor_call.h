@@ -6,7 +6,7 @@
 
 namespace zeb {
 
-struct Program;
+struct MaskContext;
 
 // The shell command that starts the editor: the editor setting, or while it holds the
 // default "edit", $VISUAL and then $EDITOR when set and not empty (null when unset).
@@ -18,6 +18,6 @@ void run_editor_command(const std::string& command, const std::string& path);
 
 // Hands the terminal to the editor on config_path and takes it back, then asks for a reload
 // of config_path: reload_config_path and reload_config set, the settings reset.
-void editor_call(Program& program);
+void editor_call(MaskContext& program);
 
 }  // namespace zeb

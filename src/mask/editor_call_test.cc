@@ -74,10 +74,10 @@ TEST(EditorCall, HandsOverTheTerminalThenAsksForAReload) {
   dir.write("new", "such=new\n");
   ScriptedKeys keys;
   HandOverConsole con(keys);
-  std::string out_text, err_text;
-  Channel out(&out_text, true), err(&err_text, false);
-  Program program(out, err, con, dir.path);
-  Settings& s = program.settings;
+  Settings s;
+  ArgumentList args;
+  TranslationTable translation;
+  MaskContext program{s, args, translation, con};
   s.config_path.assign(dir.path + "/ZEB.ZEB");
   s.editor.assign("cp '" + dir.path + "/new'");
   s.such.add("dos");

@@ -3,9 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "base/settings.h"
+#include "console/console.h"
 #include "console/keys.h"
 #include "console/widgets.h"
-#include "driver/program.h"
+#include "mask/input_mask.h"
 #include "mask/saved_screen.h"
 
 namespace zeb {
@@ -33,7 +35,7 @@ void show_mark(Console& con, int choice, char mark) {
 
 // A list name that does not fit suchdatei is not cut into the name of another file: the
 // search then reports that it cannot open the (empty) list.
-void choose_list(Program& program, std::string_view name) {
+void choose_list(MaskContext& program, std::string_view name) {
   Settings& s = program.settings;
   if (!s.suchdatei.assign(name)) {
     s.suchdatei.clear();
@@ -49,7 +51,7 @@ void replace_first_argument(ArgumentList& args, std::string_view text) {
   for (const std::string& entry : rest) args.add(entry);
 }
 
-void draw_dialog(Console& con, const Program& program) {
+void draw_dialog(Console& con, const MaskContext& program) {
   const Settings& s = program.settings;
   draw_box(con, 5, 4, 75, 16, kBlue, kCyan, "ZEB - Filelisten-Auswahl", true);
   show_text(con, "* AKTUELLE FILELISTE *", wx(7), wy(6), kWhite, kBlue, 0);
@@ -72,7 +74,7 @@ void draw_dialog(Console& con, const Program& program) {
 
 // The choice step: applies the row in filelist_choice (4 the command-line list, given as
 // text; 5-7 fileliste1-3) to suchdatei, the footer slots and cmdline_list_active, and marks it.
-void apply_filelist_choice(Program& program, std::string_view text) {
+void apply_filelist_choice(MaskContext& program, std::string_view text) {
   Settings& s = program.settings;
   if (s.filelist_choice < 4 || s.filelist_choice > 7) s.filelist_choice = 4;
   if (s.filelist_choice == 4) {
@@ -90,7 +92,7 @@ void apply_filelist_choice(Program& program, std::string_view text) {
 
 }  // namespace
 
-void filelist_dialog(Program& program) {
+void filelist_dialog(MaskContext& program) {
   Console& con = program.console;
   Settings& s = program.settings;
   const std::string first =

@@ -3,10 +3,10 @@
 
 namespace zeb {
 
-struct Program;
+struct MaskContext;
 
 // Runs the dialog; Up and Down apply their row at once, Enter also keeps the edited
 // command-line list, Esc leaves it. Puts the screen and the output window back.
-void filelist_dialog(Program& program);
+void filelist_dialog(MaskContext& program);
 
 }  // namespace zeb

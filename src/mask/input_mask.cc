@@ -2,15 +2,17 @@
 
 #include <string>
 
+#include "base/settings.h"
 #include "config/paths.h"
+#include "console/console.h"
 #include "console/keys.h"
 #include "console/widgets.h"
-#include "driver/program.h"
 #include "mask/area_dialog.h"
 #include "mask/config_dialog.h"
 #include "mask/editor_call.h"
 #include "mask/filelist_dialog.h"
 #include "mask/help_screen.h"
+#include "mask/input_mask.h"
 #include "mask/options_dialog.h"
 
 namespace zeb {
@@ -50,7 +52,8 @@ void show_centred(Console& con, std::string_view text, int row) {
 
 class InputMask {
  public:
-  explicit InputMask(Program& program) : p_(program), con_(program.console), s_(program.settings) {}
+  explicit InputMask(MaskContext& program)
+      : p_(program), con_(program.console), s_(program.settings) {}
 
   MaskEnd run();
 
@@ -65,7 +68,7 @@ class InputMask {
   void compact();
   MaskEnd finish(MaskEnd end);
 
-  Program& p_;
+  MaskContext& p_;
   Console& con_;
   Settings& s_;
   // Room for the field's text, its end, and the byte the field editor writes past a full
@@ -258,7 +261,7 @@ MaskEnd InputMask::run() {
 
 }  // namespace
 
-MaskEnd input_mask(Program& program) {
+MaskEnd input_mask(MaskContext& program) {
   return InputMask(program).run();
 }
 

@@ -4,7 +4,20 @@
 
 namespace zeb {
 
-struct Program;
+class ArgumentList;
+class Console;
+class TranslationTable;
+struct Settings;
+
+// The parts of the program the mask and its dialogs work on: the settings they edit, the
+// argument list (its first entry is the file list typed), the translation table (emptied
+// with the settings before a config file is read anew) and the console.
+struct MaskContext {
+  Settings& settings;
+  ArgumentList& args;
+  TranslationTable& translation;
+  Console& console;
+};
 
 enum class MaskEnd {
   kSearch,  // accepted with Ctrl+Enter: the lists are compacted
@@ -15,6 +28,6 @@ enum class MaskEnd {
 // Opens with empty fields (terms from the command line and the config file are dropped),
 // runs until one of the three ends, and leaves the whole screen as the window, cleared, in
 // light grey on black.
-MaskEnd input_mask(Program& program);
+MaskEnd input_mask(MaskContext& program);
 
 }  // namespace zeb

@@ -1,13 +1,14 @@
 #include "mask/mask.h"
 
-#include "driver/program.h"
+#include "console/console.h"
+#include "output/channel.h"
 
 namespace zeb {
 
-MaskEnd run_mask(Program& program) {
+MaskEnd run_mask(MaskContext& program, Channel& err) {
   // The mask needs a screen and a keyboard; without them it says so and writes nothing.
   if (!program.console.interactive()) {
-    program.err.write_text("zeb: Die Eingabemaske braucht ein Terminal.\n");
+    err.write_text("zeb: Die Eingabemaske braucht ein Terminal.\n");
     return MaskEnd::kQuit;
   }
   program.console.con_alternate_screen(true);

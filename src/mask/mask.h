@@ -5,10 +5,9 @@
 
 namespace zeb {
 
-struct Program;
+class Channel;
 
-// Runs the mask on the settings. Without a terminal it says so on standard error and gives
-// kQuit.
-MaskEnd run_mask(Program& program);
+// Runs the mask on the settings. Without a terminal it says so on err and gives kQuit.
+MaskEnd run_mask(MaskContext& program, Channel& err);
 
 }  // namespace zeb

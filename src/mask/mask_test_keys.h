@@ -8,10 +8,13 @@
 #include <string_view>
 #include <vector>
 
+#include "base/settings.h"
+#include "base/translation.h"
 #include "console/glyphs.h"
 #include "console/keys.h"
 #include "console/screen_model.h"
-#include "driver/program.h"
+#include "mask/input_mask.h"
+#include "output/channel.h"
 
 namespace zeb::test {
 
@@ -98,7 +101,11 @@ struct MaskRig {
   Channel err{&err_text, false};
   SnapshotKeys keys;
   ScreenConsole con{keys};
-  Program program{out, err, con, "/nonexistent"};
+  Settings settings;
+  ArgumentList args;
+  TranslationTable translation;
+  // What the mask works on, as the program hands it over.
+  MaskContext program{settings, args, translation, con};
 };
 
 }  // namespace zeb::test

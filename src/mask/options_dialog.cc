@@ -1,8 +1,10 @@
 #include "mask/options_dialog.h"
 
+#include "base/settings.h"
+#include "console/console.h"
 #include "console/keys.h"
 #include "console/widgets.h"
-#include "driver/program.h"
+#include "mask/input_mask.h"
 #include "mask/saved_screen.h"
 
 namespace zeb {
@@ -33,7 +35,7 @@ void show_mark(Console& con, const Option& option, bool on) {
 
 }  // namespace
 
-void options_dialog(Program& program) {
+void options_dialog(MaskContext& program) {
   Console& con = program.console;
   Settings& s = program.settings;
   SavedScreen saved(con);

@@ -3,10 +3,10 @@
 
 namespace zeb {
 
-struct Program;
+struct MaskContext;
 
 // Switches showareanames (F1), translate_nonascii (F2) and kill_downloadcounter (F3) until
 // Enter or Esc; every change stays. Puts the screen and the output window back.
-void options_dialog(Program& program);
+void options_dialog(MaskContext& program);
 
 }  // namespace zeb
