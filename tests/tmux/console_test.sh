@@ -44,6 +44,19 @@ check "abort text with the count so far" test "$last" = "Bis zum Abbruch der Suc
 check "status is the count so far" test "$status" = "$((count > 255 ? 255 : count))"
 check "terminal settings restored after Esc" same_terminal_settings
 
+# Esc during the search of a packed list that unpacks to gigabytes: stopped as soon.
+{ printf 'T.ZIP 1 treffer\n'; yes 'F.ZIP 1 nichts' | head -n 500000; } | gzip -9 > "$WORK/teil.gz"
+for i in $(seq 800); do cat "$WORK/teil.gz"; done > "$WORK/gross.gz"
+start_session "ZEB_HOME=$WORK $ZEB gross.gz treffer -dout.txt -l"
+sleep 2
+keys Escape
+status=$(wait_done 10)
+last=$(tr -d '\r' < "$WORK/out.txt" | grep -v '^$' | tail -1)
+count=$(grep -c '^T\.ZIP' "$WORK/out.txt")
+check "packed search stopped by Esc" test "$count" -gt 0 -a "$count" -lt 800
+check "abort text after a packed search" test "$last" = "Bis zum Abbruch der Suche gefundene Files: $count"
+rm -f "$WORK/teil.gz" "$WORK/gross.gz"
+
 # A signal during a search or during a screen leaves the terminal as it was.
 zeb_pid() { pgrep -x -P "$($T display -p -t t '#{pane_pid}')" zeb; }
 for sig in INT TERM HUP; do
