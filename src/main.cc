@@ -20,7 +20,8 @@ int main(int argc, char** argv) {
   zeb::Channel out(STDOUT_FILENO, true, ::isatty(STDOUT_FILENO) == 1);
   zeb::Channel err(STDERR_FILENO, false, true);
   std::unique_ptr<zeb::Console> console = zeb::open_console();
-  int status = zeb::run_zeb(
-      argv0, arguments, zeb::program_directory(argv0, std::getenv("ZEB_HOME")), out, err, *console);
+  const zeb::FilePlaces places = zeb::file_places(
+      argv0, std::getenv("ZEB_HOME"), std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+  int status = zeb::run_zeb(argv0, arguments, places, out, err, *console);
   return status;
 }

@@ -277,8 +277,8 @@ ConfigRead read_config(ConfigContext& config) {
     path = std::string(s.reload_config_path.view());
     s.reload_config = false;
   } else {
-    path = join_path(config.program_dir,
-                     std::string(s.config_stem.view()) + std::string(kConfigExtension));
+    path = locate_program_file(config.places, upper_file_part(std::string(s.config_stem.view()) +
+                                                              std::string(kConfigExtension)));
   }
   path = upper_file_part(path);
   s.reload_config_path.assign_cut(upper_file_part(s.reload_config_path.view()));
@@ -325,18 +325,18 @@ bool read_config_lines(ConfigContext& config, std::FILE* file) {
   return ok;
 }
 
-std::string translation_file_path(const std::string& program_dir) {
-  return find_file_any_case(join_path(program_dir, "ZEBTRANS.LAT"));
+std::string translation_file_path(const FilePlaces& places) {
+  return find_file_any_case(locate_program_file(places, "ZEBTRANS.LAT"));
 }
 
-void fill_translation_table(TranslationTable& table, const std::string& program_dir) {
+void fill_translation_table(TranslationTable& table, const FilePlaces& places) {
   table.build_default_table();
-  table.load_translation_file(translation_file_path(program_dir));
+  table.load_translation_file(translation_file_path(places));
 }
 
 void sanitize_config_texts(ConfigContext& config) {
   Settings& s = config.settings;
-  fill_translation_table(config.translation, config.program_dir);
+  fill_translation_table(config.translation, config.places);
   const TranslationTable& table = config.translation;
   auto translate = [&](OutputText& text) { translate_high_bytes(table, text.data(), text.size()); };
   translate(s.btext);

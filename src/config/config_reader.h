@@ -10,17 +10,18 @@ namespace zeb {
 
 class ArgumentList;
 class ErrorReport;
+struct FilePlaces;
 class TranslationTable;
 struct Settings;
 
 // What reading a config file works on: the settings its value lines set, the argument list
 // its switch lines go to, the translation table (filled to clean the texts read), the
-// directory of the program's files, and where a refused line is reported.
+// places of the program's files, and where a refused line is reported.
 struct ConfigContext {
   Settings& settings;
   ArgumentList& args;
   TranslationTable& translation;
-  const std::string& program_dir;
+  const FilePlaces& places;
   ErrorReport& report;
 };
 
@@ -47,10 +48,10 @@ void sanitize_config_texts(ConfigContext& config);
 // Turns "@\" pairs of the area-name lines into line feeds.
 void expand_area_lines(Settings& settings);
 
-// The path of the translation file beside the program.
-std::string translation_file_path(const std::string& program_dir);
+// The path of the translation file, looked for where the config file is.
+std::string translation_file_path(const FilePlaces& places);
 
 // Fills the translation table: the built-in pairs, replaced by the translation file's.
-void fill_translation_table(TranslationTable& table, const std::string& program_dir);
+void fill_translation_table(TranslationTable& table, const FilePlaces& places);
 
 }  // namespace zeb

@@ -10,6 +10,7 @@
 
 #include "base/settings.h"
 #include "base/translation.h"
+#include "config/paths.h"
 #include "output/channel.h"
 #include "output/error_report.h"
 
@@ -59,7 +60,8 @@ class ConfigReader : public ::testing::Test {
   std::string out_text_;
   Channel out_{&out_text_, true};
   ErrorReport report_{out_, settings_};
-  ConfigContext config_{settings_, args_, translation_, dir_, report_};
+  const FilePlaces places_ = FilePlaces::only(dir_);
+  ConfigContext config_{settings_, args_, translation_, places_, report_};
   ConfigRead last_ = ConfigRead::kRead;
 };
 

@@ -173,9 +173,9 @@ std::string config_file_text(const Settings& s, bool write_mask_line) {
 }
 
 bool write_config(const Settings& settings, const ArgumentList& args, std::size_t process_args,
-                  const std::string& program_dir, std::string& path) {
+                  const std::string& directory, std::string& path) {
   const std::string name = upper_file_part(settings.mask_file.view());
-  path = join_path(program_dir, name + std::string(kConfigExtension));
+  path = join_path(directory, name + std::string(kConfigExtension));
   return save(path, config_file_text(settings, mask_asked_by_config(args, process_args)));
 }
 

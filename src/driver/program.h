@@ -8,6 +8,7 @@
 #include "base/settings.h"
 #include "base/translation.h"
 #include "config/config_reader.h"
+#include "config/paths.h"
 #include "console/console.h"
 #include "output/channel.h"
 #include "output/error_report.h"
@@ -23,15 +24,18 @@ struct RunState {
 };
 
 struct Program {
-  Program(Channel& out_channel, Channel& err_channel, Console& console_ref, std::string dir)
+  Program(Channel& out_channel, Channel& err_channel, Console& console_ref, FilePlaces file_places)
       : out(out_channel),
         err(err_channel),
         console(console_ref),
-        program_dir(std::move(dir)),
+        places(std::move(file_places)),
         report(out_channel, settings) {}
+  // A program whose files are all in one directory, as with ZEB_HOME (tests, fuzzing).
+  Program(Channel& out_channel, Channel& err_channel, Console& console_ref, std::string dir)
+      : Program(out_channel, err_channel, console_ref, FilePlaces::only(std::move(dir))) {}
 
   // What the config reader works on.
-  ConfigContext config() { return {settings, args, translation, program_dir, report}; }
+  ConfigContext config() { return {settings, args, translation, places, report}; }
 
   Settings settings;
   ArgumentList args;
@@ -42,7 +46,7 @@ struct Program {
   Channel& err;  // standard error
   Console& console;
   // Where the config file, the translation file and written config files live.
-  std::string program_dir;
+  FilePlaces places;
   // Error reports on standard output.
   ErrorReport report;
 };

@@ -108,13 +108,13 @@ int end_without_search(Program& p) {
 // Accepted in the mask with a file name after "-!": the settings are saved, not searched.
 void save_settings(Program& p) {
   std::string path;
-  if (!write_config(p.settings, p.args, p.run.process_args, p.program_dir, path))
+  if (!write_config(p.settings, p.args, p.run.process_args, save_directory(p.places), path))
     show_config_failure(p.console, p.report, path);
 }
 
 int search(Program& p) {
   Settings& s = p.settings;
-  if (s.translate_nonascii) fill_translation_table(p.translation, p.program_dir);
+  if (s.translate_nonascii) fill_translation_table(p.translation, p.places);
   if (!s.suchdatei.empty() && s.suchdatei[0] == '*') {
     if (!s.suchdatei.assign(s.fileliste[0].view())) {
       p.report.concerning("Fileliste: |", s.fileliste[0].view(), "|\n",
@@ -192,8 +192,8 @@ int run_program(Program& program, const std::string& argv0,
 }
 
 int run_zeb(const std::string& argv0, const std::vector<std::string>& arguments,
-            const std::string& program_dir, Channel& out, Channel& err, Console& console) {
-  auto program = std::make_unique<Program>(out, err, console, program_dir);
+            const FilePlaces& places, Channel& out, Channel& err, Console& console) {
+  auto program = std::make_unique<Program>(out, err, console, places);
   int status = run_program(*program, argv0, arguments);
   out.flush();
   err.flush();

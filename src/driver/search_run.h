@@ -15,9 +15,10 @@ int run_program(Program& program, const std::string& argv0,
 
 class Channel;
 class Console;
+struct FilePlaces;
 
 // The whole program in-process: makes the program object, runs it and flushes the channels.
 int run_zeb(const std::string& argv0, const std::vector<std::string>& arguments,
-            const std::string& program_dir, Channel& out, Channel& err, Console& console);
+            const FilePlaces& places, Channel& out, Channel& err, Console& console);
 
 }  // namespace zeb

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "config/paths.h"
 #include "console/console.h"
 #include "output/channel.h"
 
@@ -25,7 +26,8 @@ TEST(RunZeb, InProcessSearchGivesExactBytesAndStatus) {
   Channel out(&out_text, true);
   Channel err(&err_text, false);
   NullConsole console;
-  int status = run_zeb("zeb", {name, "ERSTE", "-c", "-l"}, "/nonexistent", out, err, console);
+  int status = run_zeb("zeb", {name, "ERSTE", "-c", "-l"}, FilePlaces::only("/nonexistent"), out,
+                       err, console);
   std::remove(name);
 
   EXPECT_EQ(status, 2);

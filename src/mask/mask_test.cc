@@ -55,7 +55,8 @@ class Mask : public ::testing::Test {
     Result r;
     args.insert(args.begin(), dir_ + "/list.lst");
     Channel out(&r.out, true), err(&r.err, false);
-    r.status = run_zeb(dir_ + "/zeb", args, dir_, out, err, console ? *console : con_);
+    r.status =
+        run_zeb(dir_ + "/zeb", args, FilePlaces::only(dir_), out, err, console ? *console : con_);
     return r;
   }
   std::string bottom_line(std::size_t shot) const {

@@ -97,6 +97,12 @@ RunResult ZebRun::run(const std::vector<std::string>& args, const std::string& s
     ::close(err_pipe[0]);
     ::setenv("ZEB_HOME", dir_.c_str(), 1);
     ::setenv("ZEB", ZEB_BINARY, 1);
+    for (const auto& [name, value] : env_) {
+      if (value)
+        ::setenv(name.c_str(), value->c_str(), 1);
+      else
+        ::unsetenv(name.c_str());
+    }
     std::vector<char*> argv;
     std::string program = binary;
     argv.push_back(program.data());

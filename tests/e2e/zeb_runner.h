@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zeb::test {
@@ -33,12 +35,24 @@ class ZebRun : public ::testing::Test {
   RunResult run(const std::vector<std::string>& args, const std::string& stdin_file = "/dev/null");
   // Runs a bash command line in the scratch directory; $ZEB is the program.
   RunResult run_shell(const std::string& command);
+  // Runs another program file (a copy of zeb, a link to it) with the arguments.
+  RunResult run_program(const std::string& binary, const std::vector<std::string>& args) {
+    return run(args, "/dev/null", binary);
+  }
+
+  // Sets (or with nullopt removes) an environment variable of the next runs; ZEB_HOME is the
+  // scratch directory unless changed here.
+  void set_env(const std::string& name, std::optional<std::string> value) {
+    env_.emplace_back(name, std::move(value));
+  }
 
   std::string dir_;
 
  private:
   RunResult run(const std::vector<std::string>& args, const std::string& stdin_file,
                 const std::string& binary);
+
+  std::vector<std::pair<std::string, std::optional<std::string>>> env_;
 };
 
 }  // namespace zeb::test
