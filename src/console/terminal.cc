@@ -67,6 +67,7 @@ std::unique_ptr<TerminalConsole> TerminalConsole::open_tty() {
   const std::string_view term = std::getenv("TERM") ? std::getenv("TERM") : "";
   if (term.starts_with("rxvt")) options.dialect = KeyDialect::kRxvt;
   options.linux_console = term == "linux";
+  options.screens = !term.empty() && term != "dumb";
   return std::make_unique<TerminalConsole>(fd, options);
 }
 
@@ -115,7 +116,7 @@ bool TerminalConsole::screen_too_small() const {
 }
 
 void TerminalConsole::take_screen() {
-  if (screen_) return;
+  if (screen_ || !options_.screens) return;
   if (!signals_) signals_.emplace();
   screen_ = true;
   repaint();
@@ -189,7 +190,7 @@ void TerminalConsole::render_cursor() {
 
 // Text before the first screen operation goes straight to the terminal at its cursor.
 void TerminalConsole::stream(std::string_view bytes) {
-  bool coloured = false;
+  bool coloured = !options_.screens;  // a terminal without screens gets no colours
   for (char c : bytes) {
     switch (c) {
       case '\a':
@@ -198,7 +199,7 @@ void TerminalConsole::stream(std::string_view bytes) {
         out_ += c;
         break;
       case '\n':
-        out_ += kLineDown;
+        out_ += options_.screens ? kLineDown : "\n";
         break;
       default:
         if (!coloured) out_ += colours(model_.attribute());
@@ -207,7 +208,7 @@ void TerminalConsole::stream(std::string_view bytes) {
         break;
     }
   }
-  if (coloured) out_ += kResetColours;
+  if (coloured && options_.screens) out_ += kResetColours;
   send();
 }
 
@@ -265,7 +266,7 @@ void TerminalConsole::con_flush() {
 }
 
 void TerminalConsole::con_alternate_screen(bool on) {
-  if (on == alternate_) return;
+  if (on == alternate_ || !options_.screens) return;
   if (on) {
     if (!signals_) signals_.emplace();
     out_ += kAlternateOn;
@@ -273,6 +274,7 @@ void TerminalConsole::con_alternate_screen(bool on) {
     repaint();
     return;
   }
+  key_modes(false);
   out_ += kResetColours;
   if (cursor_touched_) {
     out_ += cursor_shape(0, options_.linux_console);
@@ -311,7 +313,7 @@ void TerminalConsole::restore() {
     out_ += kShowCursor;
   }
   if (screen_) out_ += kResetColours;
-  if (raw_ && !options_.linux_console) out_ += kKeyModesOff;
+  key_modes(false);
   send();
   if (raw_ && have_saved_) tcsetattr(fd_, TCSAFLUSH, &saved_);
   raw_ = screen_ = alternate_ = cursor_touched_ = false;
@@ -336,11 +338,13 @@ void TerminalConsole::take_keyboard() {
     raw.c_cc[VSUSP] = _POSIX_VDISABLE;
     tcsetattr(fd_, TCSANOW, &raw);
   }
-  if (!options_.linux_console) {
-    out_ += kKeyModesOn;
-    send();
-  }
   raw_ = true;
+}
+
+void TerminalConsole::key_modes(bool on) {
+  if (on == key_modes_ || options_.linux_console) return;
+  out_ += on ? kKeyModesOn : kKeyModesOff;
+  key_modes_ = on;
 }
 
 int TerminalConsole::idle_ms() const {
@@ -375,8 +379,9 @@ void TerminalConsole::read_input(int timeout_ms) {
 
 int TerminalConsole::con_getch() {
   check_signals();
-  con_flush();
   take_keyboard();
+  if (screen_) key_modes(true);
+  con_flush();
   while (!decoder_.ready(idle_ms())) {
     const int timeout =
         decoder_.waiting_for_more() ? std::max(1, KeyDecoder::kEscTimeoutMs - idle_ms()) : -1;
@@ -388,8 +393,9 @@ int TerminalConsole::con_getch() {
 
 int TerminalConsole::con_kbhit() {
   check_signals();
-  con_flush();
   take_keyboard();
+  if (screen_) key_modes(true);
+  con_flush();
   if (decoder_.ready(idle_ms())) return 1;
   read_input(0);
   check_signals();

@@ -7,7 +7,9 @@
 // area-name echo during a search). The first screen operation clears the terminal and from
 // then on the model is shown by redrawing only the cells that changed, on con_flush() and
 // before every key read. Keyboard input is raw (no echo, no line editing, Ctrl+C still a
-// signal) from the first key read or poll until restore().
+// signal) from the first key read or poll until restore(); the xterm key-reporting modes are
+// set only while a screen reads keys, so that a search that draws nothing writes no escape
+// sequence.
 #pragma once
 
 #include <termios.h>
@@ -30,6 +32,9 @@ class TerminalConsole : public ModelConsole {
   struct Options {
     KeyDialect dialect = KeyDialect::kStandard;
     bool linux_console = false;  // cursor shapes the Linux console way, no xterm key modes
+    // False for a terminal that cannot draw (TERM unset, empty or "dumb"): no screens, text
+    // without escape sequences; keys are still read (the Esc poll of a search).
+    bool screens = true;
   };
 
   // The console on the controlling terminal (/dev/tty), or nullptr when there is none.
@@ -40,7 +45,7 @@ class TerminalConsole : public ModelConsole {
   TerminalConsole(const TerminalConsole&) = delete;
   TerminalConsole& operator=(const TerminalConsole&) = delete;
 
-  bool interactive() const override { return true; }
+  bool interactive() const override { return options_.screens; }
   void con_write(std::string_view bytes) override;
   void con_goto(int column, int row) override;
   void con_window(int left, int top, int right, int bottom) override;
@@ -75,6 +80,8 @@ class TerminalConsole : public ModelConsole {
 
   void take_screen();
   void take_keyboard();
+  // The xterm key-reporting modes, on only while a screen reads keys.
+  void key_modes(bool on);
   [[noreturn]] void die_of_signal(int sig);
   void repaint();
   void render();
@@ -93,6 +100,7 @@ class TerminalConsole : public ModelConsole {
   termios saved_{};
   bool have_saved_ = false;
   bool raw_ = false;
+  bool key_modes_ = false;
   bool screen_ = false;
   bool alternate_ = false;
   bool small_notice_shown_ = false;

@@ -44,8 +44,8 @@ struct Pty {
     ws.ws_row = static_cast<unsigned short>(rows);
     ioctl(slave, TIOCSWINSZ, &ws);
   }
-  std::unique_ptr<TerminalConsole> console() {
-    return std::make_unique<TerminalConsole>(dup(slave), TerminalConsole::Options{});
+  std::unique_ptr<TerminalConsole> console(TerminalConsole::Options options = {}) {
+    return std::make_unique<TerminalConsole>(dup(slave), options);
   }
   // Everything the console has written so far.
   std::string output() const {
@@ -92,6 +92,33 @@ TEST(Terminal, TextBeforeAnyScreenOperationGoesStraightToTheTerminal) {
   con->con_flush();
   con.reset();
   EXPECT_EQ(pty.output(), "");  // nothing to undo: no clear, no key modes
+  EXPECT_TRUE(same_settings(pty.now(), pty.original));
+}
+
+// Keys read without a screen (the Esc poll of a search) need raw input only: no escape
+// sequence goes out. A terminal without screens (TERM=dumb) gets its text plain.
+TEST(Terminal, NoEscapeSequenceWithoutAScreen) {
+  Pty pty;
+  auto con = pty.console();
+  EXPECT_EQ(con->con_kbhit(), 0);
+  pty.type("\x1b");
+  EXPECT_EQ(con->con_getch(), 27);
+  con->con_cursor(2);
+  con->con_flush();
+  con.reset();
+  EXPECT_EQ(pty.output(), "");
+  EXPECT_TRUE(same_settings(pty.now(), pty.original));
+
+  auto dumb = pty.console({.screens = false});
+  EXPECT_FALSE(dumb->interactive());
+  dumb->con_set_color(14);
+  dumb->con_printf("\r\n%s\n", "AREA");
+  dumb->con_clear();
+  dumb->con_write("x");
+  dumb->con_flush();
+  EXPECT_EQ(dumb->con_kbhit(), 0);
+  dumb.reset();
+  EXPECT_EQ(pty.output(), "\r\r\nAREA\r\nx");  // the terminal's own LF to CR LF
   EXPECT_TRUE(same_settings(pty.now(), pty.original));
 }
 

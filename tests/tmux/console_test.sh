@@ -84,6 +84,30 @@ check "SIGTERM ends the mask" test "$status" = 143
 check "terminal settings restored after SIGTERM in the mask" same_terminal_settings
 check "normal screen back after the mask" test "$($T display -p -t t '#{alternate_on}')" = 0
 
+# A search that draws nothing needs raw input for the Esc poll and nothing else: no escape
+# sequence reaches the terminal, whatever TERM says.
+for term in tmux-256color xterm linux; do
+  start_session "TERM=$term ZEB_HOME=$WORK $ZEB liste.lst erste > out.txt" log
+  status=$(wait_done)
+  check "plain search on $term finds" test "$status" = 1
+  check "plain search on $term writes no escape sequence" no_escape
+done
+
+# A terminal that cannot draw (TERM unset, empty or dumb) gets no screens: the usage text
+# plain and without waiting, the mask's one line.
+for term in unset empty dumb; do
+  case $term in unset) env="env -u TERM" ;; empty) env="env TERM=" ;; *) env="env TERM=$term" ;; esac
+  start_session "$env ZEB_HOME=$WORK $ZEB liste.lst" log
+  status=$(wait_done)
+  check "TERM $term: usage ends at once with 0" test "$status" = 0
+  check "TERM $term: both pages as plain text" grep -q 'Beispiele:' "$WORK/out.log"
+  check "TERM $term: no escape sequence" no_escape
+done
+start_session "env TERM=dumb ZEB_HOME=$WORK $ZEB liste.lst -!"
+status=$(wait_done)
+check "TERM dumb: the mask ends with 0" test "$status" = 0
+check "TERM dumb: the mask says it needs a terminal" wait_for "zeb: Die Eingabemaske braucht ein Terminal." 1
+
 # Results on the terminal: cp437 glyphs as UTF-8, a list's escape sequences never raw.
 printf 'B.ZIP 1 Gr\x94\xe1e \x1b[31mROT\x1b[2J\r\n' > "$WORK/glyphs.lst"
 start_session "ZEB_HOME=$WORK $ZEB glyphs.lst rot -l"

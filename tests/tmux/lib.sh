@@ -10,13 +10,15 @@ FAILS=0
 PASSES=0
 trap '$T kill-server 2>/dev/null; rm -rf "$WORK"' EXIT
 
-# start_session COMMAND: runs COMMAND through bash in the scratch directory; the terminal
-# settings before and after go to stty.before and stty.after, the exit status to status.
+# start_session COMMAND [log]: runs COMMAND through bash in the scratch directory; the
+# terminal settings before and after go to stty.before and stty.after, the exit status to
+# status. With "log", every byte the pane is sent goes to out.log from the start.
 start_session() {
-  rm -f "$WORK/status" "$WORK/stty.before" "$WORK/stty.after"
+  rm -f "$WORK/status" "$WORK/stty.before" "$WORK/stty.after" "$WORK/go" "$WORK/out.log"
   cat > "$WORK/run.sh" <<SCRIPT
 cd "$WORK"
 stty -g > stty.before
+[ "${2:-}" = log ] && until [ -e go ]; do sleep 0.02; done
 $1
 echo \$? > status.tmp
 stty -g > stty.after
@@ -29,6 +31,10 @@ SCRIPT
   T="tmux -L zeb-tmux-$$-$SESSIONS -f /dev/null"
   $T start-server \; set -s escape-time 0 \; set -g default-terminal tmux-256color \; \
     new-session -d -s t -x 80 -y 25 "bash $WORK/run.sh"
+  if [ "${2:-}" = log ]; then
+    $T pipe-pane -O -t t "cat > $WORK/out.log"
+    touch "$WORK/go"
+  fi
 }
 
 screen() { $T capture-pane -p -t t; }
@@ -62,6 +68,8 @@ check() {  # check NAME CONDITION...
   if "$@"; then echo "ok   $name"; PASSES=$((PASSES + 1)); else echo "FAIL $name"; FAILS=$((FAILS + 1)); fi
 }
 
+# no_escape: out.log holds no ESC byte (give the pipe a moment to catch up first).
+no_escape() { sleep 0.2; ! grep -q $'\e' "$WORK/out.log"; }
 same_terminal_settings() { cmp -s "$WORK/stty.before" "$WORK/stty.after"; }
 
 finish() {
