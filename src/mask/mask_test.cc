@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "config/paths.h"
 #include "driver/search_run.h"
 #include "mask/mask_test_keys.h"
 
