@@ -1,3 +1,5 @@
+// The process entry: the channels, the console and the places of the program's files are made
+// here and handed to the program.
 #include <signal.h>
 #include <unistd.h>
 
@@ -6,16 +8,33 @@
 #include <string>
 #include <vector>
 
+#include "base/settings.h"
 #include "config/paths.h"
 #include "console/terminal.h"
 #include "driver/search_run.h"
 #include "output/channel.h"
+
+namespace {
+
+// --version alone: one line with a plain LF, written before anything else is set up.
+int show_version() {
+  zeb::Channel out(STDOUT_FILENO, false, false);
+  out.write_text(std::string(zeb::kShortName) + " " + std::string(zeb::kVersion) + "\n");
+  if (out.flush()) return 0;
+  zeb::Channel err(STDERR_FILENO, false, false);
+  err.write_text("zeb: Fehler beim Schreiben der Standardausgabe.\n");
+  err.flush();
+  return 1;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // A reader that goes away (zeb ... | head -1) shows up as EPIPE and ends the output quietly.
   ::signal(SIGPIPE, SIG_IGN);
   std::string argv0 = argc > 0 ? argv[0] : "zeb";
   std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  if (arguments.size() == 1 && arguments[0] == "--version") return show_version();
 
   zeb::Channel out(STDOUT_FILENO, true, ::isatty(STDOUT_FILENO) == 1);
   zeb::Channel err(STDERR_FILENO, false, true);

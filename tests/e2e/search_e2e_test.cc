@@ -1,4 +1,6 @@
 // End-to-end: the built program on small lists, exact bytes and exit status.
+#include <unistd.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -179,6 +181,40 @@ TEST_F(Search, UsageWithoutTerminalGoesToStandardError) {
     EXPECT_LE(columns, 80) << line;
   }
   EXPECT_EQ(run({}).status, 0);
+}
+
+// Alone, they are answered before any config file is read: a missing, a refused or a
+// searching config changes nothing. With other arguments they are what they always were.
+TEST_F(Search, HelpAndVersionAloneAreAnsweredBeforeAnyConfig) {
+  write_file("ZEB.ZEB", "");
+  const std::string usage = run({"liste.lst"}).err;
+  const std::string configs[] = {"", "editor=" + std::string(180, 'x') + "\n",
+                                 "such=dos\nfoundfile=out.txt\n"};
+  for (const std::string& config : configs) {
+    if (config.empty())
+      ::unlink(path("ZEB.ZEB").c_str());
+    else
+      write_file("ZEB.ZEB", config);
+    for (const char* help : {"--help", "-h", "-?"}) {
+      RunResult r = run({help});
+      EXPECT_EQ(r.out, "") << help << " with " << config;
+      EXPECT_EQ(r.err, usage);
+      EXPECT_EQ(r.status, 0);
+    }
+    RunResult r = run({"--version"});
+    EXPECT_EQ(r.out, "ZEB 3.1\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_FALSE(file_exists("out.txt"));
+  }
+  write_file("ZEB.ZEB", "");
+  for (const char* word : {"--help", "-h", "--version"}) {
+    RunResult r = run({word, "dos"});
+    EXPECT_EQ(r.out, crlf("ZEB 3.1 (ZANTO QUERBAN-TOLMIXERS)\nFileliste: |" + std::string(word) +
+                          "|\n\aFileliste nicht vorhanden bzw. fehlerhaft!\n"));
+    EXPECT_EQ(r.status, 1);
+  }
+  EXPECT_EQ(run({"liste.lst", "--version"}).err, usage);  // a switch of no meaning: no term
 }
 
 TEST_F(Search, NewFilesWithSigns) {
