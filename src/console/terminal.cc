@@ -377,11 +377,7 @@ void TerminalConsole::read_input(int timeout_ms) {
   if (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) die_of_signal(SIGHUP);
 }
 
-int TerminalConsole::con_getch() {
-  check_signals();
-  take_keyboard();
-  if (screen_) key_modes(true);
-  con_flush();
+int TerminalConsole::next_code() {
   while (!decoder_.ready(idle_ms())) {
     const int timeout =
         decoder_.waiting_for_more() ? std::max(1, KeyDecoder::kEscTimeoutMs - idle_ms()) : -1;
@@ -389,6 +385,20 @@ int TerminalConsole::con_getch() {
     check_signals();
   }
   return decoder_.take();
+}
+
+int TerminalConsole::con_getch() {
+  check_signals();
+  take_keyboard();
+  if (screen_) key_modes(true);
+  for (;;) {
+    con_flush();
+    const int code = next_code();
+    // While the "too small" line stands for the screen, no key may act on what the user cannot
+    // see: only Esc comes through (and Ctrl+C, a signal), the rest is dropped whole.
+    if (!(screen_ && small_notice_shown_) || code == 27) return code;
+    if (code == 0) next_code();
+  }
 }
 
 int TerminalConsole::con_kbhit() {

@@ -89,6 +89,8 @@ class TerminalConsole : public ModelConsole {
   void move_to(int column, int row);
   void stream(std::string_view bytes);
   void read_input(int timeout_ms);
+  // Waits for the next code from the decoder.
+  int next_code();
   int idle_ms() const;
   bool size(int& columns, int& rows) const;
   // Writes out_ to the terminal in one go.

@@ -227,10 +227,15 @@ TEST(Terminal, TooSmallTerminalGetsOneLineInsteadOfTheScreen) {
   con->con_flush();
   EXPECT_EQ(pty.output(), "");
 
+  // Keys act on nothing the user cannot see: all but Esc are dropped, whole.
+  pty.type("x\n\x1b[15~\x1b");
+  EXPECT_EQ(con->con_getch(), 27);
+
   pty.resize(100, 30);
   std::raise(SIGWINCH);  // the kernel sends it to the terminal's own processes only
   EXPECT_FALSE(con->screen_too_small());
-  con->con_flush();
+  pty.type("y");
+  EXPECT_EQ(con->con_getch(), 'y');
   EXPECT_NE(pty.output().find("text"), std::string::npos);
 }
 
