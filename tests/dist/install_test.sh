@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Installs the build twice into a scratch prefix: the layout (program and config in lib/zeb,
+# bin/zeb a link, man page, completion, examples), the installed zeb finding its config
+# through the link, and an edited ZEB.ZEB kept by the second install.
+#   install_test.sh BUILD_DIR
+set -uo pipefail
+build=${1:?build directory}
+work=$(mktemp -d /tmp/zeb-install-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+prefix=$work/prefix
+fails=0
+check() {  # check NAME CONDITION...
+  local name=$1
+  shift
+  if "$@"; then echo "ok   $name"; else echo "FAIL $name"; fails=$((fails + 1)); fi
+}
+install() { cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1; }
+# The installed zeb as a user without a config of their own starts it.
+zeb() { env -u ZEB_HOME -u XDG_CONFIG_HOME HOME="$work/home" "$prefix/bin/zeb" "$@"; }
+
+check "first install" install
+check "bin/zeb links to lib/zeb/zeb" test "$(readlink "$prefix/bin/zeb")" = ../lib/zeb/zeb
+check "the program in lib/zeb" test -x "$prefix/lib/zeb/zeb" -a ! -L "$prefix/lib/zeb/zeb"
+check "the default config beside it" grep -q '^; ZEB.ZEB' "$prefix/lib/zeb/ZEB.ZEB"
+check "the man page" test -f "$prefix/share/man/man1/zeb.1"
+check "the completion" test -f "$prefix/share/bash-completion/completions/zeb"
+check "the example list and its config" \
+  test -f "$prefix/share/doc/zeb/examples/beispiel.lst" -a -f "$prefix/share/doc/zeb/examples/ZEB.ZEB"
+
+list=$prefix/share/doc/zeb/examples/beispiel.lst
+zeb "$list" ndos -l >"$work/out" 2>&1
+check "the default config searches as no config" cmp -s "$work/out" <(zeb "$list" ndos -l -c)
+printf 'line1=GEAENDERT\r\n' >>"$prefix/lib/zeb/ZEB.ZEB"
+zeb "$list" ndos >"$work/out" 2>&1
+check "the edited config is read through the link" grep -q '^GEAENDERT' "$work/out"
+cp "$prefix/lib/zeb/ZEB.ZEB" "$work/edited"
+check "second install" install
+check "the second install says it kept the config" grep -q "Kept: .*/lib/zeb/ZEB.ZEB" "$work/install.log"
+check "the edited config is kept" cmp -s "$work/edited" "$prefix/lib/zeb/ZEB.ZEB"
+
+echo "$fails failed"
+[ "$fails" -eq 0 ]
