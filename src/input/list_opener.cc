@@ -130,42 +130,51 @@ OpenedList open_list(std::string_view path) {
     return list;
   }
   // Standard input is read as a stream even when it is a file: its bytes are read once.
-  const bool file = list.fd_ >= 0 && S_ISREG(st.st_mode);
-  ListSource* top = &list.add<DescriptorSource>(fd);
+  list.read_from(fd, list.fd_ >= 0 && S_ISREG(st.st_mode));
+  return list;
+}
+
+OpenedList open_list_file(int fd) {
+  OpenedList list;
+  list.read_from(fd, true);
+  return list;
+}
+
+void OpenedList::read_from(int fd, bool file) {
+  ListSource* top = &add<DescriptorSource>(fd);
   Head head;
   if (file) {
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     if (!peek_file(fd, head)) {
-      list.fault_ = ListFault::kCannotRead;
-      return list;
+      fault_ = ListFault::kCannotRead;
+      return;
     }
   } else {
     head = read_head(*top);
   }
   Packing packing = recognise_packing(head.bytes);
-  if (!file) top = &list.add<HeadSource>(std::move(head), *top);
-  if (packing == Packing::kPlain) return list;
+  if (!file) top = &add<HeadSource>(std::move(head), *top);
+  if (packing == Packing::kPlain) return;
   if (packing == Packing::kArj) {
-    list.fault_ = ListFault::kArj;
+    fault_ = ListFault::kArj;
   } else if (packing == Packing::kSevenZip && !file) {
-    list.fault_ = ListFault::kNeedsFile;
+    fault_ = ListFault::kNeedsFile;
   } else if (is_archive(packing)) {
-    list.add<PackedSource>(packing, *top, file ? fd : -1);
+    add<PackedSource>(packing, *top, file ? fd : -1);
   } else {
     // What a stream unpacks to may be an archive itself (a packed tar).
-    top = &list.add<PackedSource>(packing, *top);
+    top = &add<PackedSource>(packing, *top);
     Head inner = read_head(*top);
     packing = recognise_packing(inner.bytes);
-    top = &list.add<HeadSource>(std::move(inner), *top);
+    top = &add<HeadSource>(std::move(inner), *top);
     if (packing == Packing::kArj) {
-      list.fault_ = ListFault::kArj;
+      fault_ = ListFault::kArj;
     } else if (packing == Packing::kSevenZip) {
-      list.fault_ = ListFault::kNeedsFile;
+      fault_ = ListFault::kNeedsFile;
     } else if (is_archive(packing)) {
-      list.add<PackedSource>(packing, *top);
+      add<PackedSource>(packing, *top);
     }
   }
-  return list;
 }
 
 const char* fault_text(ListFault fault) {

@@ -34,6 +34,10 @@ class OpenedList {
 
  private:
   friend OpenedList open_list(std::string_view path);
+  friend OpenedList open_list_file(int fd);
+  // Reads the list from fd (a regular file when file is set): its packing is told from its
+  // first bytes and the unpacking layers set up.
+  void read_from(int fd, bool file);
   template <typename Layer, typename... Args>
   Layer& add(Args&&... args);
   void close();
@@ -46,6 +50,8 @@ class OpenedList {
 
 // Opens the list at path; "-" is standard input.
 OpenedList open_list(std::string_view path);
+// Reads the list from fd, a regular file already open; fd is left open.
+OpenedList open_list_file(int fd);
 
 // The report line of a fault (code page 437, ends with a line feed).
 const char* fault_text(ListFault fault);
