@@ -1,6 +1,7 @@
 #include "driver/search_run.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include "config/config_reader.h"
 #include "config/config_writer.h"
 #include "driver/command_line.h"
+#include "driver/list_feed.h"
 #include "driver/program.h"
 #include "driver/usage.h"
 #include "input/list_opener.h"
@@ -44,10 +46,10 @@ void start_cycle(Program& p, const std::string& argv0) {
 
 enum class SearchEnd { kDone, kAborted, kFailed };
 
-SearchEnd search_list(Program& p, EntrySearch& search, ListSource& source) {
+SearchEnd search_list(Program& p, EntrySearch& search, ListSource& source, std::string_view name) {
   LineReader reader(source, p.run.read_block_size);
   ListScanner scanner(p.settings, search);
-  search.begin_list(p.settings.suchdatei.view());
+  search.begin_list(name);
   do {
     // The keyboard is looked at once a block; extended keys arrive as two codes, one per
     // look. Only Esc stops the search.
@@ -112,6 +114,29 @@ void save_settings(Program& p) {
     show_config_failure(p.console, p.report, path);
 }
 
+// Searches the lists one after the other. A list of a directory that cannot be read on is
+// reported, and the next one searched.
+SearchEnd search_lists(Program& p, EntrySearch& search, ListFeed& lists) {
+  do {
+    const SearchEnd end = search_list(p, search, lists.source(), lists.name());
+    if (end == SearchEnd::kAborted || !lists.collection()) return end;
+    if (end == SearchEnd::kFailed) lists.report_read_failure();
+  } while (lists.next());
+  return SearchEnd::kDone;
+}
+
+// The files a directory of lists never gives as a list: the file behind standard output and
+// the output file (known here when it is there already).
+std::vector<FileIdentity> output_files(const Settings& s) {
+  std::vector<FileIdentity> files;
+  struct stat st;
+  if (::fstat(STDOUT_FILENO, &st) == 0 && S_ISREG(st.st_mode))
+    files.push_back({st.st_dev, st.st_ino});
+  if (s.output_to_file && ::stat(std::string(s.foundfile.view()).c_str(), &st) == 0)
+    files.push_back({st.st_dev, st.st_ino});
+  return files;
+}
+
 int search(Program& p) {
   Settings& s = p.settings;
   if (s.translate_nonascii) fill_translation_table(p.translation, p.places);
@@ -122,11 +147,13 @@ int search(Program& p) {
       return 1;
     }
   }
-  const OpenedList list = open_list(s.suchdatei.view());
-  if (list.fault() != ListFault::kNone) {
-    p.report.concerning("Fileliste: |", s.suchdatei.view(), "|\n", fault_text(list.fault()));
+  ListFeed lists(p.err, output_files(s));
+  if (!lists.open(s.suchdatei.view())) {
+    p.report.concerning("Fileliste: |", s.suchdatei.view(), "|\n", fault_text(lists.fault()));
     return 1;
   }
+  // "@d" names the directory as it names a list.
+  if (lists.collection()) s.suchdatei.assign(lists.root());
   Descriptor output;
   std::unique_ptr<Channel> file;
   if (s.output_to_file) {
@@ -139,18 +166,19 @@ int search(Program& p) {
       return 1;
     }
     file = std::make_unique<Channel>(output.fd, true, false);
+    if (const auto made = identity_of(output.fd)) lists.exclude(*made);
   }
   // Areas named in place of search terms: only the area listing is wanted.
   const bool areas_only = p.args.size() > 1 && p.args[1].view().substr(0, 2) == "-#";
   if (areas_only) s.areacontrol = false;
   ResultSink sink(s, p.translation, p.out, file.get(), p.console, areas_only);
   EntrySearch entries(s, sink);
-  SearchEnd end = search_list(p, entries, list.source());
+  SearchEnd end = search_lists(p, entries, lists);
   if (end == SearchEnd::kAborted) s.etext.assign(kAbortText);
   int status = end_run(p, &sink, entries.found());
   if (end == SearchEnd::kFailed) {
     p.report.concerning("Fileliste: |", s.suchdatei.view(), "|\n",
-                        read_failure_text(list.source()).c_str());
+                        read_failure_text(lists.source()).c_str());
     status = 1;
   }
   return check_written(p, file.get(), status);

@@ -38,6 +38,8 @@ class DirectoryWalker {
 
   // Opens the top directory; false (error_number() says why) when it cannot be read.
   bool open();
+  // The file is not given from the next step on (the output file, opened during the walk).
+  void exclude(FileIdentity file) { excluded_.push_back(file); }
 
   // Steps to the next list or failure; false when the walk is over. The descriptor of a
   // list stays open until the next step (or the end of the walker).

@@ -34,13 +34,19 @@ void ResultSink::write(std::string_view bytes) {
 }
 
 // The list's name is kept until its first result, where it heads the list's results.
+// A list starts outside any area, also after a list that could not be read to its end.
 void ResultSink::list_begins(std::string_view name) {
   list_name_.assign(name);
   list_started_ = false;
+  leave_area();
 }
 
 // The list's areas end with it: a next list starts outside any area.
 void ResultSink::list_ends() {
+  leave_area();
+}
+
+void ResultSink::leave_area() {
   area_name_.clear();
   area_pending_ = false;
   area_echoed_ = false;

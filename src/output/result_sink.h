@@ -53,6 +53,7 @@ class ResultSink final : public SearchSink {
   void write_footers(std::size_t first, std::size_t last);
 
   void close_area();
+  void leave_area();
   void echo_area_name();
   void write_area_block();
   void write_listed_area();
