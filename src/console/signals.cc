@@ -1,8 +1,10 @@
 #include "console/signals.h"
 
 #include <fcntl.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -12,17 +14,49 @@ namespace zeb {
 namespace {
 
 // The only mutable globals of the program, because a signal handler can reach nothing
-// else: the signal that arrived, the resize flag, and the pipe end that wakes a key read.
+// else: the signal that arrived, the flags of a resize, a stop and a continue, the pipe end
+// that wakes a key read, and how a stop is met (at once, and the terminal to put back then).
 volatile std::sig_atomic_t g_signal = 0;
 volatile std::sig_atomic_t g_resized = 0;
+volatile std::sig_atomic_t g_stop = 0;
+volatile std::sig_atomic_t g_continued = 0;
 volatile std::sig_atomic_t g_wake_fd = -1;
+volatile std::sig_atomic_t g_stop_at_once = 0;
+volatile std::sig_atomic_t g_tty_fd = -1;
+termios g_tty_saved{};  // written only while g_stop_at_once is 0
 
-constexpr int kWatched[4] = {SIGINT, SIGTERM, SIGHUP, SIGWINCH};  // as in previous_
+// As in SignalWatch::previous_.
+constexpr int kWatched[7] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH};
+
+// The terminal's settings back, then the stop itself, inside the handler: it comes at once
+// even while a list is read from a pipe whose writer stopped too. Async-signal-safe calls only.
+void stop_here() {
+  const int tty = g_tty_fd;
+  if (tty >= 0) tcsetattr(tty, TCSANOW, &g_tty_saved);
+  struct sigaction by_default = {}, mine = {};
+  by_default.sa_handler = SIG_DFL;
+  sigemptyset(&by_default.sa_mask);
+  sigaction(SIGTSTP, &by_default, &mine);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(SIGTSTP);  // the process stands still here until SIGCONT
+  sigprocmask(SIG_BLOCK, &set, nullptr);
+  sigaction(SIGTSTP, &mine, nullptr);
+  g_continued = 1;
+}
 
 extern "C" void record_signal(int sig) {
   const int saved_errno = errno;
   if (sig == SIGWINCH) {
     g_resized = 1;
+  } else if (sig == SIGTSTP && g_stop_at_once) {
+    stop_here();
+  } else if (sig == SIGTSTP) {
+    g_stop = 1;
+  } else if (sig == SIGCONT) {
+    g_continued = 1;
   } else {
     g_signal = sig;
   }
@@ -41,6 +75,8 @@ SignalWatch::SignalWatch() {
   g_wake_fd = pipe_[1];
   g_signal = 0;
   g_resized = 0;
+  g_stop = 0;
+  g_continued = 0;
   struct sigaction action = {};
   action.sa_handler = record_signal;
   sigemptyset(&action.sa_mask);
@@ -56,9 +92,20 @@ SignalWatch::~SignalWatch() {
     sigaction(kWatched[i], &previous_[i], nullptr);
   }
   g_wake_fd = -1;
+  g_stop_at_once = 0;
+  g_tty_fd = -1;
   for (int fd : pipe_) {
     if (fd >= 0) close(fd);
   }
+}
+
+void SignalWatch::stop_at_once(bool on, int fd, const termios* saved) {
+  g_stop_at_once = 0;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  if (saved != nullptr) g_tty_saved = *saved;
+  g_tty_fd = saved != nullptr ? fd : -1;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  g_stop_at_once = on ? 1 : 0;
 }
 
 void SignalWatch::drain() {
@@ -75,6 +122,28 @@ bool take_resize() {
   if (!g_resized) return false;
   g_resized = 0;
   return true;
+}
+
+bool take_stop() {
+  if (!g_stop) return false;
+  g_stop = 0;
+  return true;
+}
+
+bool take_continue() {
+  if (!g_continued) return false;
+  g_continued = 0;
+  return true;
+}
+
+void stop_process() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  // With no handler left, SIGTSTP stops the process here (a process group that no shell
+  // watches over is not stopped: the kernel drops the signal, and the program goes on).
+  std::raise(SIGTSTP);
 }
 
 void reraise(int sig) {

@@ -1,7 +1,9 @@
-// SIGINT, SIGTERM, SIGHUP and SIGWINCH while the terminal is in the program's hands. The
-// handlers only record the signal and wake a waiting key read through a pipe; the program
-// asks pending_signal() at its own pace and ends through the normal restore.
+// SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT and SIGWINCH while the terminal is in the
+// program's hands. The handlers only record the signal and wake a waiting key read through a
+// pipe; the program asks at its own pace and ends, stops or redraws through its own code.
 #pragma once
+
+#include <termios.h>
 
 #include <csignal>
 
@@ -20,17 +22,32 @@ class SignalWatch {
   int wake_fd() const { return pipe_[0]; }
   void drain();
 
+  // How Ctrl+Z (SIGTSTP) is met. At once (no screen up): the handler itself puts the terminal
+  // fd back to saved (none when saved is null) and stops the process, so that the stop comes
+  // even while a list is read from a pipe whose writer stopped too; take_continue() then
+  // tells that it went on. Otherwise (the default) it is only recorded for take_stop(), and
+  // the key loop leaves its screen before it stops.
+  void stop_at_once(bool on, int fd = -1, const termios* saved = nullptr);
+
  private:
   int pipe_[2] = {-1, -1};
-  struct sigaction previous_[4];  // of SIGINT, SIGTERM, SIGHUP, SIGWINCH
+  struct sigaction previous_[7];  // of the signals in kWatched (signals.cc)
 };
 
-// The termination signal (SIGINT, SIGTERM or SIGHUP) that arrived while a SignalWatch was
-// installed, or 0.
+// The termination signal (SIGINT, SIGTERM, SIGHUP or SIGQUIT) that arrived while a
+// SignalWatch was installed, or 0.
 int pending_signal();
 
 // True once after the terminal's size changed.
 bool take_resize();
+// True once after a suspend was asked for (Ctrl+Z, SIGTSTP) that is not met at once.
+bool take_stop();
+// True once after the process went on from a stop that the key loop did not make itself.
+bool take_continue();
+
+// Stops the process as SIGTSTP does by default, and returns when it goes on; the caller has
+// put the terminal back and removed the SignalWatch.
+void stop_process();
 
 // Ends the process by sig with its default action; the caller has restored the terminal.
 [[noreturn]] void reraise(int sig);

@@ -119,6 +119,7 @@ void TerminalConsole::take_screen() {
   if (screen_ || !options_.screens) return;
   if (!signals_) signals_.emplace();
   screen_ = true;
+  meet_stops();
   repaint();
 }
 
@@ -271,6 +272,7 @@ void TerminalConsole::con_alternate_screen(bool on) {
     if (!signals_) signals_.emplace();
     out_ += kAlternateOn;
     alternate_ = screen_ = true;
+    meet_stops();
     repaint();
     return;
   }
@@ -284,6 +286,7 @@ void TerminalConsole::con_alternate_screen(bool on) {
   out_ += kAlternateOff;
   send();
   alternate_ = screen_ = false;
+  meet_stops();
   cursor_kind_shown_ = -1;
 }
 
@@ -327,15 +330,15 @@ void TerminalConsole::restore() {
 void TerminalConsole::take_keyboard() {
   if (raw_) return;
   if (!signals_) signals_.emplace();
+  meet_stops();
   if (have_saved_) {
     termios raw = saved_;
     raw.c_iflag &=
         ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
-    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);  // ISIG stays
+    // ISIG stays: Ctrl+C, Ctrl+\ and Ctrl+Z are the terminal's signals, as everywhere.
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
     raw.c_cc[VMIN] = 0;
     raw.c_cc[VTIME] = 0;
-    raw.c_cc[VQUIT] = _POSIX_VDISABLE;  // Ctrl+\ and Ctrl+Z become keys; Ctrl+C stays SIGINT
-    raw.c_cc[VSUSP] = _POSIX_VDISABLE;
     tcsetattr(fd_, TCSANOW, &raw);
   }
   raw_ = true;
@@ -423,6 +426,41 @@ bool TerminalConsole::key_waiting_cheap() {
 void TerminalConsole::check_signals() {
   if (!signals_) return;
   if (const int sig = pending_signal()) die_of_signal(sig);
+  if (take_stop()) {
+    suspend_process();
+  } else if (take_continue()) {
+    take_back();
+  }
+}
+
+// With no screen up there is nothing to leave but raw input: Ctrl+Z is met at once, in the
+// handler, also while the search waits for a list from a stopped pipe.
+void TerminalConsole::meet_stops() {
+  if (signals_) signals_->stop_at_once(!screen_, fd_, have_saved_ ? &saved_ : nullptr);
+}
+
+void TerminalConsole::suspend_process() {
+  const bool raw = raw_, modes = key_modes_;
+  con_suspend();
+  stop_process();
+  con_resume();
+  if (raw) take_keyboard();
+  if (modes) key_modes(true);
+  con_flush();
+}
+
+// The shell may have put its own terminal settings back while the process stood still.
+void TerminalConsole::take_back() {
+  if (raw_) {
+    raw_ = false;
+    take_keyboard();
+  }
+  if (screen_) repaint();
+  if (key_modes_) {
+    key_modes_ = false;
+    key_modes(true);
+  }
+  con_flush();
 }
 
 void TerminalConsole::die_of_signal(int sig) {

@@ -6,10 +6,10 @@
 // writes its text straight to the terminal at the terminal's cursor ("stream" output: the
 // area-name echo during a search). The first screen operation clears the terminal and from
 // then on the model is shown by redrawing only the cells that changed, on con_flush() and
-// before every key read. Keyboard input is raw (no echo, no line editing, Ctrl+C still a
-// signal) from the first key read or poll until restore(); the xterm key-reporting modes are
-// set only while a screen reads keys, so that a search that draws nothing writes no escape
-// sequence.
+// before every key read. Keyboard input is raw (no echo, no line editing; Ctrl+C, Ctrl+\ and
+// Ctrl+Z still signals) from the first key read or poll until restore(); the xterm key-reporting
+// modes are set only while a screen reads keys, so that a search that draws nothing writes no
+// escape sequence.
 #pragma once
 
 #include <termios.h>
@@ -69,8 +69,10 @@ class TerminalConsole : public ModelConsole {
   // screen drawn without the alternate screen stays visible, the cursor where the model's
   // was. Safe to call more than once; later use takes the terminal again.
   void restore();
-  // When SIGINT, SIGTERM or SIGHUP arrived: restores the terminal and ends the process by
-  // that signal. Key reads and polls call it themselves.
+  // When SIGINT, SIGTERM, SIGHUP or SIGQUIT arrived: restores the terminal and ends the
+  // process by that signal. On Ctrl+Z (SIGTSTP): puts the terminal back, stops the process,
+  // and when it goes on takes the terminal again and redraws the screen; on a SIGCONT after a
+  // stop from elsewhere, the same taking back. Key reads and polls call it themselves.
   void check_signals();
 
  private:
@@ -83,6 +85,9 @@ class TerminalConsole : public ModelConsole {
   // The xterm key-reporting modes, on only while a screen reads keys.
   void key_modes(bool on);
   [[noreturn]] void die_of_signal(int sig);
+  void meet_stops();
+  void suspend_process();
+  void take_back();
   void repaint();
   void render();
   void render_cursor();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -239,21 +240,64 @@ TEST(Terminal, TooSmallTerminalGetsOneLineInsteadOfTheScreen) {
   EXPECT_NE(pty.output().find("text"), std::string::npos);
 }
 
+// Ctrl+Z: the terminal is put back before the process stops; when it goes on, raw input
+// and the screen come back. Without a screen (a search) the stop comes at once.
+TEST(Terminal, SuspendPutsTheTerminalBackAndTakesItAgain) {
+  for (bool screen : {true, false}) {
+    Pty pty;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      setpgid(0, 0);  // a group of its own, watched over by this test: the stop is real
+      auto con = pty.console();
+      if (screen) con->con_clear();
+      con->con_write("text");
+      con->con_kbhit();
+      std::raise(SIGTSTP);  // a screen: only recorded by the handler
+      con->con_kbhit();     // then it stops in here until SIGCONT
+      termios t{};
+      tcgetattr(pty.slave, &t);
+      _exit((t.c_lflag & ICANON) != 0 ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
+    ASSERT_TRUE(WIFSTOPPED(status));
+    EXPECT_TRUE(same_settings(pty.now(), pty.original));
+    const std::string before = pty.output();
+    if (screen) {
+      EXPECT_TRUE(before.ends_with("\x1b[0m\x1b[>4;0m\x1b[?1036r")) << before;
+    }
+    kill(child, SIGCONT);
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << screen << " " << status;
+    const std::string after = pty.output();
+    if (screen) {
+      EXPECT_TRUE(after.starts_with("\x1b[0m\x1b[H\x1b[2J")) << after;
+      EXPECT_NE(after.find("text"), std::string::npos);
+      EXPECT_NE(after.find("\x1b[>4;1m"), std::string::npos);
+    } else {
+      EXPECT_EQ(after, "");
+    }
+  }
+}
+
 TEST(TerminalDeathTest, TerminationSignalRestoresTheTerminalAndEndsTheProcess) {
-  Pty pty;
-  EXPECT_EXIT(
-      {
-        auto con = pty.console();
-        con->con_clear();
-        con->con_kbhit();
-        std::raise(SIGTERM);  // only recorded by the handler
-        con->con_kbhit();
-        std::exit(0);
-      },
-      testing::KilledBySignal(SIGTERM), "");
-  EXPECT_TRUE(same_settings(pty.now(), pty.original));
-  const std::string output = pty.output();
-  EXPECT_NE(output.find("\x1b[>4;0m"), std::string::npos) << output;
+  for (int sig : {SIGTERM, SIGQUIT}) {
+    Pty pty;
+    EXPECT_EXIT(
+        {
+          auto con = pty.console();
+          con->con_clear();
+          con->con_kbhit();
+          std::raise(sig);  // only recorded by the handler
+          con->con_kbhit();
+          std::exit(0);
+        },
+        testing::KilledBySignal(sig), "");
+    EXPECT_TRUE(same_settings(pty.now(), pty.original));
+    const std::string output = pty.output();
+    EXPECT_NE(output.find("\x1b[>4;0m"), std::string::npos) << output;
+  }
 }
 
 }  // namespace

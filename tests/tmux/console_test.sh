@@ -57,6 +57,19 @@ check "packed search stopped by Esc" test "$count" -gt 0 -a "$count" -lt 800
 check "abort text after a packed search" test "$last" = "Bis zum Abbruch der Suche gefundene Files: $count"
 rm -f "$WORK/teil.gz" "$WORK/gross.gz"
 
+# Ctrl+Z during a search: the process stops with the terminal put back; after fg the search
+# goes on where it was and its results are complete.
+short_list='for i in $(seq 1 100); do echo "F$i.ZIP 1 treffer"; sleep 0.02; done'
+start_session "ZEB_HOME=$WORK $ZEB <($short_list) treffer -dout.txt -l" jobs
+wait_raw
+keys C-z
+check "Ctrl+Z stops the search" wait_stopped
+check "terminal settings back for the stop" cmp -s "$WORK/stty.before" "$WORK/stty.stopped"
+resume
+status=$(wait_done 20)
+check "the search goes on after fg to the end" test "$status" = 100
+check "all its results" test "$(grep -c '^F[0-9]*\.ZIP' "$WORK/out.txt")" = 100
+
 # A signal during a search or during a screen leaves the terminal as it was.
 zeb_pid() { pgrep -x -P "$($T display -p -t t '#{pane_pid}')" zeb; }
 for sig in INT TERM HUP; do

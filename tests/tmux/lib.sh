@@ -10,17 +10,30 @@ FAILS=0
 PASSES=0
 trap '$T kill-server 2>/dev/null; rm -rf "$WORK"' EXIT
 
-# start_session COMMAND [log]: runs COMMAND through bash in the scratch directory; the
+# start_session COMMAND [log|jobs]: runs COMMAND through bash in the scratch directory; the
 # terminal settings before and after go to stty.before and stty.after, the exit status to
-# status. With "log", every byte the pane is sent goes to out.log from the start.
+# status. With "log", every byte the pane is sent goes to out.log from the start. With
+# "jobs", COMMAND runs as a job of a shell with job control: when it stops, the shell notes
+# its terminal settings in stty.stopped, makes the file stopped and waits for resume (fg).
 start_session() {
-  rm -f "$WORK/status" "$WORK/stty.before" "$WORK/stty.after" "$WORK/go" "$WORK/out.log"
+  rm -f "$WORK/status" "$WORK/stty.before" "$WORK/stty.after" "$WORK/go" "$WORK/out.log" \
+    "$WORK/stopped" "$WORK/stty.stopped"
   cat > "$WORK/run.sh" <<SCRIPT
 cd "$WORK"
 stty -g > stty.before
 [ "${2:-}" = log ] && until [ -e go ]; do sleep 0.02; done
+[ "${2:-}" = jobs ] && set -m
 $1
-echo \$? > status.tmp
+st=\$?
+while [ "${2:-}" = jobs ] && [ \$st = 148 ]; do
+  stty -g > stty.stopped
+  touch stopped
+  until [ -e cont ]; do sleep 0.05; done
+  rm -f cont stopped
+  fg > /dev/null
+  st=\$?
+done
+echo \$st > status.tmp
 stty -g > stty.after
 mv status.tmp status
 exec sleep 600
@@ -66,6 +79,25 @@ wait_done() {
 check() {  # check NAME CONDITION...
   local name=$1; shift
   if "$@"; then echo "ok   $name"; PASSES=$((PASSES + 1)); else echo "FAIL $name"; FAILS=$((FAILS + 1)); fi
+}
+
+# wait_stopped: waits until the job has stopped; resume: the shell's fg.
+wait_stopped() {
+  local end=$(( $(date +%s) + 10 ))
+  until [ -e "$WORK/stopped" ]; do
+    if [ "$(date +%s)" -ge "$end" ]; then echo "never stopped"; return 1; fi
+    sleep 0.05
+  done
+}
+resume() { touch "$WORK/cont"; }
+# wait_raw: waits until the program has put the terminal into raw input (a search polls).
+wait_raw() {
+  local tty end=$(( $(date +%s) + 10 ))
+  tty=$($T display -p -t t '#{pane_tty}')
+  until stty -a -F "$tty" | grep -q -- '-icanon'; do
+    if [ "$(date +%s)" -ge "$end" ]; then echo "never raw"; return 1; fi
+    sleep 0.02
+  done
 }
 
 # no_escape: out.log holds no ESC byte (give the pipe a moment to catch up first).

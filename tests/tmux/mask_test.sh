@@ -60,6 +60,28 @@ check "status is the found count" test "$status" = 2
 check "alternate screen left" test "$($T display -p -t t '#{alternate_on}')" = 0
 check "terminal settings restored after the mask" same_terminal_settings
 
+# Ctrl+Z suspends as in any full-screen program: the terminal put back, the process stopped;
+# on fg the mask is drawn again and goes on where it was. Ctrl+\ ends it as Ctrl+C does.
+start_session "ZEB_HOME=$WORK $ZEB liste.lst -! -l > out.txt" jobs
+wait_for "Suchstrings"
+keys -l 'erste'
+keys C-z
+check "Ctrl+Z stops the mask" wait_stopped
+check "normal screen back for the stop" test "$($T display -p -t t '#{alternate_on}')" = 0
+check "terminal settings back for the stop" cmp -s "$WORK/stty.before" "$WORK/stty.stopped"
+resume
+check "fg draws the mask again as it was" wait_for "SUCH:    erste"
+keys C-j
+status=$(wait_done)
+check "the mask goes on after fg" test "$status" = 1
+check "terminal settings restored after the suspended mask" same_terminal_settings
+start_session "ZEB_HOME=$WORK $ZEB liste.lst -!"
+wait_for "Suchstrings"
+keys 'C-\'
+status=$(wait_done)
+check "Ctrl+\\ ends the mask by SIGQUIT" test "$status" = 131
+check "terminal settings restored after Ctrl+\\" same_terminal_settings
+
 # Esc ends at once with status 0 and writes nothing, also with a file name after -!.
 start_session "ZEB_HOME=$WORK $ZEB liste.lst -!never > out.txt"
 wait_for "Suchstrings"
