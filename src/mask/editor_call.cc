@@ -7,10 +7,13 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <string>
 
 #include "base/settings.h"
 #include "config/settings_reset.h"
 #include "console/console.h"
+#include "console/keys.h"
+#include "console/widgets.h"
 #include "mask/input_mask.h"
 
 namespace zeb {
@@ -38,6 +41,21 @@ bool set(const char* value) {
   ::_exit(127);
 }
 
+// One line on the mask's last row, up to its 79th column (the 80th would scroll the screen):
+// the command, cut to fit, and what went wrong; then a key.
+void show_failure(Console& con, std::string_view command, const std::string& failure) {
+  const std::string tail = "\": " + failure + " - weiter mit einer Taste";
+  const std::size_t room = 79 - tail.size() - 8;
+  std::string line = "Editor \"";
+  line += command.size() <= room ? std::string(command)
+                                 : std::string(command.substr(0, room - 3)) + "...";
+  line += tail;
+  con.con_window(1, 1, 80, 25);
+  con.con_cursor(0);
+  show_text(con, line.c_str(), 1, 25, kWhite, kRed, 79);
+  read_key(con);
+}
+
 }  // namespace
 
 std::string editor_command(std::string_view setting, const char* visual, const char* editor) {
@@ -48,7 +66,7 @@ std::string editor_command(std::string_view setting, const char* visual, const c
   return std::string(setting);
 }
 
-void run_editor_command(const std::string& command, const std::string& path) {
+int run_editor_command(const std::string& command, const std::string& path) {
   const std::string script = command + " \"$1\"";
   // As system() does: Ctrl+C and Ctrl+\ belong to the editor while it runs.
   struct sigaction ignore {
@@ -59,13 +77,25 @@ void run_editor_command(const std::string& command, const std::string& path) {
   ::sigaction(SIGQUIT, &ignore, &old_quit);
   const pid_t pid = ::fork();
   if (pid == 0) exec_shell(script, path);
+  int status = -1;
   if (pid > 0) {
-    int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
   }
   ::sigaction(SIGINT, &old_int, nullptr);
   ::sigaction(SIGQUIT, &old_quit, nullptr);
+  return status;
+}
+
+std::string editor_failure(int wait_status) {
+  if (wait_status == -1) return "konnte nicht gestartet werden";
+  if (WIFSIGNALED(wait_status))
+    return "durch Signal " + std::to_string(WTERMSIG(wait_status)) + " beendet";
+  const int code = WEXITSTATUS(wait_status);
+  // The shell's own codes for a command it could not find or not run.
+  if (code == 127) return "nicht gefunden";
+  if (code == 126) return "nicht ausf\x81hrbar";
+  return code == 0 ? "" : "endete mit Status " + std::to_string(code);
 }
 
 void editor_call(MaskContext& program) {
@@ -74,8 +104,10 @@ void editor_call(MaskContext& program) {
   const std::string command =
       editor_command(s.editor.view(), std::getenv("VISUAL"), std::getenv("EDITOR"));
   program.console.con_suspend();
-  run_editor_command(command, path);
+  const int status = run_editor_command(command, path);
   program.console.con_resume();
+  const std::string failure = editor_failure(status);
+  if (!failure.empty()) show_failure(program.console, command, failure);
   s.reload_config_path = s.config_path;
   s.reload_config = true;
   reset_settings(program.settings, program.args, program.translation);

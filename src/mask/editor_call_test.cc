@@ -93,6 +93,38 @@ TEST(EditorCall, HandsOverTheTerminalThenAsksForAReload) {
   EXPECT_EQ(s.such.size(), 0u);
   EXPECT_EQ(program.args.size(), 0u);
   EXPECT_TRUE(s.nobeep);
+  EXPECT_EQ(render_lines(con.model())[24], "");  // it went well: nothing to show
+}
+
+// An editor that cannot be started or fails is shown on the mask's last row until a key (a
+// long command cut so that the line ends in column 79); the reload follows all the same.
+TEST(EditorCall, FailedEditorIsShownUntilAKey) {
+  struct Case {
+    std::string editor;
+    std::string line;
+  };
+  const std::string long_name = "/no/such/" + std::string(60, 'x');
+  const Case cases[] = {
+      {"/no/such/editor", "Editor \"/no/such/editor\": nicht gefunden - weiter mit einer Taste"},
+      {"exit 3;", "Editor \"exit 3;\": endete mit Status 3 - weiter mit einer Taste"},
+      {long_name,
+       "Editor \"" + long_name.substr(0, 26) + "...\": nicht gefunden - weiter mit einer Taste"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    ScriptedKeys keys{'x'};
+    HandOverConsole con(keys);
+    Settings s;
+    ArgumentList args;
+    TranslationTable translation;
+    MaskContext program{s, args, translation, con};
+    s.config_path.assign(dir.path + "/ZEB.ZEB");
+    s.editor.assign(c.editor);
+    editor_call(program);
+    EXPECT_EQ(render_lines(con.model())[24], c.line);
+    EXPECT_EQ(keys.left(), 0u);
+    EXPECT_TRUE(s.reload_config);
+  }
 }
 
 }  // namespace

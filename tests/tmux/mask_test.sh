@@ -148,4 +148,17 @@ check "editor ran on a cooked terminal" test "$(cat "$WORK/editor.saw" 2>/dev/nu
 check "edited file read again" bash -c "tr -d '\r' < '$WORK/out.txt' | grep -qF 'Nach dem Editor'"
 check "terminal settings restored after the editor" same_terminal_settings
 
+# Ctrl+E with an editor that is not there: the mask's screen says so until a key, then the
+# reload opens the mask again.
+printf 'nobeep\nmask\neditor=zeb-no-such-editor\n' > "$WORK/ZEB.ZEB"
+start_session "ZEB_HOME=$WORK $ZEB liste.lst -l"
+wait_for "Suchstrings"
+keys C-e
+check "a failed editor shows on the mask" wait_for 'Editor "zeb-no-such-editor": nicht gefunden - weiter mit einer Taste'
+check "the mask is still shown with it" wait_for "Suchstrings" 1
+keys x
+check "a key goes on to the reload" wait_for "CFG: $WORK/ZEB.ZEB"
+keys Escape
+check "the reloaded mask ends with Esc" test "$(wait_done)" = 0
+
 finish
