@@ -1,6 +1,7 @@
 #include "driver/list_feed.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 
@@ -8,8 +9,29 @@
 
 namespace zeb {
 
+namespace {
+
+// How many steps of the walk are taken ahead of the search: enough that a packed list is
+// usually among them while the lists before it are searched.
+constexpr std::size_t kStepsAhead = 8;
+
+constexpr std::string_view kSkipped =
+    "\x81"
+    "bersprungen";
+
+}  // namespace
+
+ListFeed::OwnedFd::~OwnedFd() {
+  if (fd >= 0) ::close(fd);
+}
+
 ListFeed::ListFeed(Channel& err, std::vector<FileIdentity> excluded)
     : err_(err), excluded_(std::move(excluded)) {}
+
+// The steps go first: their unpacking is given up before the thread ends.
+ListFeed::~ListFeed() {
+  ahead_.clear();
+}
 
 bool ListFeed::open(std::string_view path) {
   root_ = path;
@@ -21,11 +43,23 @@ bool ListFeed::open(std::string_view path) {
   }
   while (root_.size() > 1 && root_.back() == '/') root_.pop_back();
   walker_ = std::make_unique<DirectoryWalker>(root_, std::move(excluded_));
-  if (!walker_->open() || !next()) {
+  if (!walker_->open()) {
     fault_ = ListFault::kCannotOpen;
     return false;
   }
-  return true;
+  walk_ahead();
+  if (!reach_list()) fault_ = ListFault::kCannotOpen;
+  return fault_ == ListFault::kNone;
+}
+
+std::string_view ListFeed::name() const {
+  return collection() ? std::string_view(ahead_.front().name) : std::string_view(root_);
+}
+
+ListSource& ListFeed::source() const {
+  if (!collection()) return list_.source();
+  const Step& step = ahead_.front();
+  return step.ahead != nullptr ? *step.ahead : step.list.source();
 }
 
 void ListFeed::exclude(FileIdentity file) {
@@ -33,47 +67,68 @@ void ListFeed::exclude(FileIdentity file) {
 }
 
 bool ListFeed::next() {
-  if (walker_ == nullptr) return false;
-  // The list read from the walker's last file goes before the file is closed.
-  list_ = OpenedList();
-  while (walker_->next()) {
-    switch (walker_->kind()) {
-      case DirectoryWalker::Kind::kList:
-        if (open_current()) return true;
-        break;
-      case DirectoryWalker::Kind::kListFailed:
-        report("Fileliste",
-               "\x81"
-               "bersprungen",
-               std::strerror(walker_->error_number()));
-        break;
-      case DirectoryWalker::Kind::kDirectoryFailed:
-        report("Verzeichnis",
-               "\x81"
-               "bersprungen",
-               std::strerror(walker_->error_number()));
-        break;
+  if (!collection() || ahead_.empty()) return false;
+  ahead_.pop_front();
+  walk_ahead();
+  return reach_list();
+}
+
+void ListFeed::walk_ahead() {
+  while (!walked_ && ahead_.size() < kStepsAhead) {
+    if (!walker_->next()) {
+      walked_ = true;
+      break;
     }
+    take_step(ahead_.emplace_back());
+  }
+}
+
+void ListFeed::take_step(Step& step) {
+  step.name = walker_->path();
+  switch (walker_->kind()) {
+    case DirectoryWalker::Kind::kList:
+      step.file.fd = walker_->take_fd();
+      step.list = open_list_file(step.file.fd);
+      if (step.list.fault() != ListFault::kNone) {
+        step.kind = "Fileliste";
+        step.what = kSkipped;
+        step.reason = fault_text(step.list.fault());
+      } else if (step.list.packed()) {
+        step.ahead = read_ahead_.add(step.list.source());
+      }
+      break;
+    case DirectoryWalker::Kind::kListFailed:
+      step.kind = "Fileliste";
+      step.what = kSkipped;
+      step.reason = std::strerror(walker_->error_number());
+      break;
+    case DirectoryWalker::Kind::kDirectoryFailed:
+      step.kind = "Verzeichnis";
+      step.what = kSkipped;
+      step.reason = std::strerror(walker_->error_number());
+      break;
+  }
+}
+
+// Reports the failures before the next list, in their place; false when no list is left.
+bool ListFeed::reach_list() {
+  while (!ahead_.empty()) {
+    const Step& step = ahead_.front();
+    if (step.kind.empty()) return true;
+    report(step.kind, step.name, step.what, step.reason);
+    ahead_.pop_front();
+    walk_ahead();
   }
   return false;
 }
 
-bool ListFeed::open_current() {
-  list_ = open_list_file(walker_->fd());
-  if (list_.fault() == ListFault::kNone) return true;
-  report("Fileliste",
-         "\x81"
-         "bersprungen",
-         fault_text(list_.fault()));
-  return false;
-}
-
 void ListFeed::report_read_failure() {
-  report("Fileliste", "nicht zu Ende gelesen", read_failure_text(list_.source()));
+  report("Fileliste", name(), "nicht zu Ende gelesen", read_failure_text(source()));
 }
 
 // One line: "zeb: Fileliste |PATH| WHAT: REASON"; the reason's own line ends become blanks.
-void ListFeed::report(std::string_view kind, std::string_view what, std::string_view reason) {
+void ListFeed::report(std::string_view kind, std::string_view name, std::string_view what,
+                      std::string_view reason) {
   while (!reason.empty() && reason.back() == '\n') reason.remove_suffix(1);
   std::string one_line(reason);
   for (char& c : one_line)
@@ -81,7 +136,7 @@ void ListFeed::report(std::string_view kind, std::string_view what, std::string_
   err_.write_text("zeb: ");
   err_.write_text(kind);
   err_.write_text(" |");
-  err_.write_result(name());
+  err_.write_result(name);
   err_.write_text("| ");
   err_.write_text(what);
   err_.write_text(": ");

@@ -1,8 +1,11 @@
 // The lists of a run, one after the other: the one list named (a file or standard input), or
-// every list in a directory and below it. A list of a directory that cannot be read is
-// reported on standard error in one line and passed over.
+// every list in a directory and below it. The lists of a directory are opened a few steps
+// ahead of the search, and packed ones unpacked ahead on a thread of their own, so that
+// unpacking overlaps searching. A list of a directory that cannot be read is reported on
+// standard error in one line, in its place, and passed over.
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +14,7 @@
 
 #include "input/directory_walker.h"
 #include "input/list_opener.h"
+#include "input/read_ahead.h"
 
 namespace zeb {
 
@@ -21,6 +25,9 @@ class ListFeed {
   // Reports go to err. The files in excluded (the output file, the file behind standard
   // output) are never searched as lists of a directory.
   ListFeed(Channel& err, std::vector<FileIdentity> excluded);
+  ~ListFeed();
+  ListFeed(const ListFeed&) = delete;
+  ListFeed& operator=(const ListFeed&) = delete;
 
   // Opens path and its first list. False when there is none to search: fault() then says why
   // (a directory without a list, or one that cannot be read, counts as a list that cannot be
@@ -32,8 +39,8 @@ class ListFeed {
   std::string_view root() const { return root_; }
 
   // The current list: its name as a "Datei:" line shows it, and its bytes.
-  std::string_view name() const { return collection() ? walker_->path() : root_; }
-  ListSource& source() const { return list_.source(); }
+  std::string_view name() const;
+  ListSource& source() const;
 
   // From now on the file is never searched (the output file once it is open).
   void exclude(FileIdentity file);
@@ -44,14 +51,38 @@ class ListFeed {
   void report_read_failure();
 
  private:
-  bool open_current();
-  void report(std::string_view kind, std::string_view what, std::string_view reason);
+  // Closes a descriptor handed over by the walker, after everything that reads it.
+  struct OwnedFd {
+    OwnedFd() = default;
+    OwnedFd(const OwnedFd&) = delete;
+    OwnedFd& operator=(const OwnedFd&) = delete;
+    ~OwnedFd();
+    int fd = -1;
+  };
+  // A step of the walk, taken ahead: a list opened (and maybe being unpacked), or a failure
+  // to report when its turn comes.
+  struct Step {
+    OwnedFd file;
+    std::string name;
+    OpenedList list;
+    std::unique_ptr<AheadSource> ahead;
+    std::string kind, what, reason;  // the report; kind empty for a list
+  };
+
+  void walk_ahead();
+  void take_step(Step& step);
+  bool reach_list();
+  void report(std::string_view kind, std::string_view name, std::string_view what,
+              std::string_view reason);
 
   Channel& err_;
   std::vector<FileIdentity> excluded_;
   std::string root_;
+  OpenedList list_;  // the one list of a run on a single list
+  ReadAhead read_ahead_;
   std::unique_ptr<DirectoryWalker> walker_;
-  OpenedList list_;
+  bool walked_ = false;
+  std::deque<Step> ahead_;  // the front is the current list
   ListFault fault_ = ListFault::kNone;
 };
 

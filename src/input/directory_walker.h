@@ -49,6 +49,12 @@ class DirectoryWalker {
   // The path of the file or directory: the root as given, '/', the relative path.
   std::string_view path() const { return path_; }
   int fd() const { return file_fd_; }
+  // Hands the list's descriptor over: the caller closes it.
+  int take_fd() {
+    const int fd = file_fd_;
+    file_fd_ = -1;
+    return fd;
+  }
   int error_number() const { return errno_; }
 
  private:

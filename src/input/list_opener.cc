@@ -79,7 +79,10 @@ class HeadSource final : public ListSource {
 }  // namespace
 
 OpenedList::OpenedList(OpenedList&& other) noexcept
-    : fault_(other.fault_), fd_(other.fd_), layers_(std::move(other.layers_)) {
+    : fault_(other.fault_),
+      packed_(other.packed_),
+      fd_(other.fd_),
+      layers_(std::move(other.layers_)) {
   other.fd_ = -1;
 }
 
@@ -87,6 +90,7 @@ OpenedList& OpenedList::operator=(OpenedList&& other) noexcept {
   if (this != &other) {
     close();
     fault_ = other.fault_;
+    packed_ = other.packed_;
     fd_ = other.fd_;
     layers_ = std::move(other.layers_);
     other.fd_ = -1;
@@ -155,6 +159,7 @@ void OpenedList::read_from(int fd, bool file) {
   Packing packing = recognise_packing(head.bytes);
   if (!file) top = &add<HeadSource>(std::move(head), *top);
   if (packing == Packing::kPlain) return;
+  packed_ = true;
   if (packing == Packing::kArj) {
     fault_ = ListFault::kArj;
   } else if (packing == Packing::kSevenZip && !file) {

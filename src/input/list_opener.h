@@ -31,6 +31,8 @@ class OpenedList {
   ListFault fault() const { return fault_; }
   // The list's bytes; only without a fault.
   ListSource& source() const { return *layers_.back(); }
+  // Whether its bytes are unpacked while it is read.
+  bool packed() const { return packed_; }
 
  private:
   friend OpenedList open_list(std::string_view path);
@@ -43,6 +45,7 @@ class OpenedList {
   void close();
 
   ListFault fault_ = ListFault::kNone;
+  bool packed_ = false;
   int fd_ = -1;  // the file opened here (standard input is left open)
   // Each layer reads from the one before it: the file, its first bytes again, the unpacker.
   std::vector<std::unique_ptr<ListSource>> layers_;

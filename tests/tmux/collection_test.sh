@@ -5,13 +5,15 @@ ZEB=$1
 . "$(dirname "$0")/lib.sh"
 
 printf 'nobeep\n' > "$WORK/ZEB.ZEB"
-# 2000 lists of 20 hits each. The results go through a pipe read slowly (4 KiB each 10 ms),
-# so the run lasts seconds and Esc falls in its middle.
+# 2000 lists of 20 hits each, one in five gzip'd (unpacked ahead while the search runs). The
+# results go through a pipe read slowly (4 KiB each 10 ms), so the run lasts seconds and Esc
+# falls in its middle.
 mkdir -p "$WORK/coll/sub"
 hits=$(seq -w 1 20)
 for i in $(seq -w 1 2000); do
   for j in $hits; do printf 'F%s%s.ZIP 1 treffer\r\n' "$i" "$j"; done > "$WORK/coll/l$i.lst"
 done
+gzip -n "$WORK"/coll/l*[05].lst
 slow_reader='while IFS= read -r -N 4096 c; do printf "%s" "$c"; sleep 0.01; done; printf "%s" "$c"'
 start_session "(LC_ALL=C; ZEB_HOME=$WORK $ZEB coll/ treffer | { $slow_reader; } > out.txt; exit \${PIPESTATUS[0]})"
 sleep 1
@@ -20,7 +22,7 @@ status=$(wait_done 30)
 tr -d '\r' < "$WORK/out.txt" > "$WORK/out.lf"
 last=$(grep -v '^$' "$WORK/out.lf" | tail -1)
 count=$(grep -c '^F[0-9]*\.ZIP' "$WORK/out.lf")
-lists=$(grep -c '^Datei: coll/l[0-9]*\.lst$' "$WORK/out.lf")
+lists=$(grep -c '^Datei: coll/l[0-9]*\.lst\(\.gz\)\?$' "$WORK/out.lf")
 check "collection run stopped by Esc" test "$count" -gt 0 -a "$count" -lt 40000
 check "abort text with the count so far" test "$last" = "Bis zum Abbruch der Suche gefundene Files: $count"
 check "status is the count so far" test "$status" = "$((count > 255 ? 255 : count))"

@@ -1,0 +1,125 @@
+#include "input/read_ahead.h"
+
+#include <signal.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace zeb {
+
+AheadSource::~AheadSource() {
+  owner_.drop(*this);
+}
+
+long AheadSource::read(char* buffer, std::size_t size) {
+  return owner_.take(*this, buffer, size);
+}
+
+std::string AheadSource::error() const {
+  std::lock_guard<std::mutex> hold(owner_.lock_);
+  return error_;
+}
+
+ReadAhead::ReadAhead(std::size_t blocks, std::size_t block_size) : block_size_(block_size) {
+  for (std::size_t i = 0; i < blocks; ++i) {
+    // Left unfilled: only what a read puts there is ever looked at.
+    pool_.emplace_back(new char[block_size]);
+    free_.push_back(pool_.back().get());
+  }
+}
+
+ReadAhead::~ReadAhead() {
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    stop_ = true;
+  }
+  changed_.notify_all();
+  if (thread_.joinable()) thread_.join();
+}
+
+std::unique_ptr<AheadSource> ReadAhead::add(ListSource& from) {
+  std::unique_ptr<AheadSource> list(new AheadSource(*this, from));
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    queue_.push_back(list.get());
+  }
+  changed_.notify_all();
+  if (!thread_.joinable()) thread_ = std::thread(&ReadAhead::run, this);
+  return list;
+}
+
+void ReadAhead::run() {
+  // Signals are for the main thread: it restores the terminal and ends the program.
+  sigset_t all;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, nullptr);
+  std::unique_lock<std::mutex> hold(lock_);
+  while (true) {
+    changed_.wait(hold, [&] { return stop_ || (!queue_.empty() && !free_.empty()); });
+    if (stop_) return;
+    AheadSource& list = *queue_.front();
+    if (list.dropped_) {
+      queue_.pop_front();
+      continue;
+    }
+    char* block = free_.back();
+    free_.pop_back();
+    reading_ = true;
+    hold.unlock();
+    std::size_t filled = 0;
+    long n = 1;
+    while (filled < block_size_ && (n = list.from_.read(block + filled, block_size_ - filled)) > 0)
+      filled += static_cast<std::size_t>(n);
+    std::string error = n < 0 ? list.from_.error() : std::string();
+    hold.lock();
+    reading_ = false;
+    if (filled > 0) {
+      list.ready_.push_back({block, filled});
+    } else {
+      free_.push_back(block);
+    }
+    if (n <= 0) {
+      list.ended_ = true;
+      list.end_ = n;
+      list.error_ = std::move(error);
+      queue_.pop_front();
+    }
+    changed_.notify_all();
+  }
+}
+
+long ReadAhead::take(AheadSource& list, char* buffer, std::size_t size) {
+  std::unique_lock<std::mutex> hold(lock_);
+  changed_.wait(hold, [&] { return !list.ready_.empty() || list.ended_; });
+  if (list.ready_.empty()) return list.end_;
+  // A ready block is the search's alone: it is copied out without the lock (the deque keeps
+  // its elements in place while the thread adds behind them).
+  AheadSource::Block& block = list.ready_.front();
+  hold.unlock();
+  const std::size_t n = std::min(size, block.size - block.taken);
+  std::memcpy(buffer, block.bytes + block.taken, n);
+  block.taken += n;
+  if (block.taken == block.size) {
+    hold.lock();
+    free_.push_back(block.bytes);
+    list.ready_.pop_front();
+    hold.unlock();
+    changed_.notify_all();
+  }
+  return static_cast<long>(n);
+}
+
+// The search is done with the list (read to its end, or given up): its blocks go back to
+// the pool, and the thread leaves it alone.
+void ReadAhead::drop(AheadSource& list) {
+  std::unique_lock<std::mutex> hold(lock_);
+  list.dropped_ = true;
+  changed_.wait(hold, [&] { return !reading_ || queue_.empty() || queue_.front() != &list; });
+  for (const AheadSource::Block& block : list.ready_) free_.push_back(block.bytes);
+  list.ready_.clear();
+  queue_.erase(std::remove(queue_.begin(), queue_.end(), &list), queue_.end());
+  hold.unlock();
+  changed_.notify_all();
+}
+
+}  // namespace zeb

@@ -1,0 +1,83 @@
+// Reads lists ahead on a thread of its own, so that unpacking a packed list overlaps the
+// search of the lists before it. Lists are read one after the other in the order they were
+// handed over, into a fixed pool of blocks; the search takes the blocks of its list in turn.
+// Memory stays the pool's, whatever the lists hold.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "search/list_source.h"
+
+namespace zeb {
+
+class ReadAhead;
+
+// The bytes of one list as the thread reads them ahead. Made by ReadAhead::add; the source
+// it reads from must outlive it.
+class AheadSource final : public ListSource {
+ public:
+  ~AheadSource() override;
+  AheadSource(const AheadSource&) = delete;
+  AheadSource& operator=(const AheadSource&) = delete;
+
+  long read(char* buffer, std::size_t size) override;
+  std::string error() const override;
+
+ private:
+  friend class ReadAhead;
+  AheadSource(ReadAhead& owner, ListSource& from) : owner_(owner), from_(from) {}
+
+  struct Block {
+    char* bytes;
+    std::size_t size;
+    std::size_t taken = 0;
+  };
+
+  ReadAhead& owner_;
+  ListSource& from_;
+  // Guarded by the owner's lock: blocks read and not yet taken, and how the list ended.
+  std::deque<Block> ready_;
+  bool ended_ = false;
+  bool dropped_ = false;  // the search no longer wants the list
+  long end_ = 0;          // what the last read gave: 0 at the end, -1 on a failure
+  std::string error_;
+};
+
+class ReadAhead {
+ public:
+  // blocks of block_size bytes are the most read ahead at any time.
+  explicit ReadAhead(std::size_t blocks = 8, std::size_t block_size = 1 << 18);
+  ~ReadAhead();
+  ReadAhead(const ReadAhead&) = delete;
+  ReadAhead& operator=(const ReadAhead&) = delete;
+
+  // Queues from to be read ahead after the lists queued before it; its bytes come through
+  // the source given back. The thread starts with the first list.
+  std::unique_ptr<AheadSource> add(ListSource& from);
+
+ private:
+  friend class AheadSource;
+  void run();
+  bool read_into(AheadSource& list, char* block);
+  void drop(AheadSource& list);
+  long take(AheadSource& list, char* buffer, std::size_t size);
+
+  const std::size_t block_size_;
+  std::vector<std::unique_ptr<char[]>> pool_;
+  std::vector<char*> free_;
+  std::mutex lock_;
+  std::condition_variable changed_;
+  std::deque<AheadSource*> queue_;  // lists not yet read to their end; the front is read
+  bool reading_ = false;            // the thread is inside the front list's read
+  bool stop_ = false;
+  std::thread thread_;
+};
+
+}  // namespace zeb

@@ -1,0 +1,80 @@
+#include "input/read_ahead.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace zeb {
+namespace {
+
+// A list in memory, handed out a few bytes at a time; it fails after fail_at bytes.
+class MemorySource final : public ListSource {
+ public:
+  explicit MemorySource(std::string bytes, std::size_t fail_at = std::string::npos)
+      : bytes_(std::move(bytes)), fail_at_(fail_at) {}
+  long read(char* buffer, std::size_t size) override {
+    if (at_ == fail_at_) return -1;
+    std::size_t n = std::min({size, bytes_.size() - at_, std::size_t{5}, fail_at_ - at_});
+    bytes_.copy(buffer, n, at_);
+    at_ += n;
+    return static_cast<long>(n);
+  }
+  std::string error() const override { return "kaputt"; }
+
+ private:
+  std::string bytes_;
+  std::size_t fail_at_;
+  std::size_t at_ = 0;
+};
+
+// What the search reads from a source, in reads of size bytes: the bytes, then how it ended.
+std::string drain(ListSource& source, std::size_t size) {
+  std::string got;
+  std::vector<char> buffer(size);
+  long n;
+  while ((n = source.read(buffer.data(), size)) > 0) got.append(buffer.data(), n);
+  return got + (n == 0 ? "<end>" : "<" + source.error() + ">");
+}
+
+// More lists than the pool holds blocks, blocks smaller than a list: each list comes through
+// whole and in order, a failure after its bytes.
+TEST(ReadAhead, ListsComeThroughWholeAndInOrder) {
+  std::vector<MemorySource> lists;
+  lists.emplace_back(std::string(100, 'a'));
+  lists.emplace_back("");
+  lists.emplace_back("head line of b\r\n", 9);
+  lists.emplace_back(std::string(33, 'c'));
+  for (std::size_t read_size : {1, 3, 64}) {
+    ReadAhead ahead(2, 7);
+    std::vector<std::unique_ptr<AheadSource>> sources;
+    std::vector<MemorySource> copies = lists;
+    for (MemorySource& list : copies) sources.push_back(ahead.add(list));
+    EXPECT_EQ(drain(*sources[0], read_size), std::string(100, 'a') + "<end>");
+    EXPECT_EQ(drain(*sources[1], read_size), "<end>");
+    EXPECT_EQ(drain(*sources[2], read_size), "head line<kaputt>");
+    EXPECT_EQ(drain(*sources[3], read_size), std::string(33, 'c') + "<end>");
+  }
+}
+
+// A list given up half read, or never read, frees its blocks: the lists after it still come
+// through, and the end of it all waits for nothing.
+TEST(ReadAhead, ListsGivenUpFreeTheirBlocks) {
+  MemorySource first(std::string(50, 'x')), second(std::string(50, 'y')), third("zz"),
+      fourth(std::string(50, 'w'));
+  ReadAhead ahead(2, 4);
+  auto a = ahead.add(first);
+  auto b = ahead.add(second);
+  auto c = ahead.add(third);
+  auto d = ahead.add(fourth);
+  char buffer[3];
+  EXPECT_EQ(a->read(buffer, 3), 3);
+  a.reset();
+  b.reset();
+  EXPECT_EQ(drain(*c, 8), "zz<end>");
+  // d stays queued, its blocks taken, when the read-ahead ends.
+}
+
+}  // namespace
+}  // namespace zeb
