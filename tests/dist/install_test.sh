@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build twice into a scratch prefix: the layout (program and config in lib/zeb,
 # bin/zeb a link, man page, completion, examples), the installed zeb finding its config
-# through the link, and an edited ZEB.ZEB kept by the second install.
+# through the link, and an edited ZEB.ZEB kept by the second install. Then the Debian
+# package: the config in /etc/zeb as a conffile, lib/zeb/ZEB.ZEB a link to it.
 #   install_test.sh BUILD_DIR
 set -uo pipefail
 build=${1:?build directory}
@@ -37,6 +38,18 @@ cp "$prefix/lib/zeb/ZEB.ZEB" "$work/edited"
 check "second install" install
 check "the second install says it kept the config" grep -q "Kept: .*/lib/zeb/ZEB.ZEB" "$work/install.log"
 check "the edited config is kept" cmp -s "$work/edited" "$prefix/lib/zeb/ZEB.ZEB"
+
+if command -v dpkg-deb >/dev/null; then
+  cpack -G DEB -B "$work/package" --config "$build/CPackConfig.cmake" >"$work/cpack.log" 2>&1
+  deb=$(ls "$work"/package/zeb_*.deb 2>/dev/null)
+  check "cpack makes the package" test -f "$deb"
+  dpkg-deb -c "$deb" | awk '{print $6 ($7 ? " " $7 " " $8 : "")}' >"$work/contents"
+  check "the package's config in /etc/zeb" grep -qx './etc/zeb/ZEB.ZEB' "$work/contents"
+  check "lib/zeb/ZEB.ZEB links to it" grep -qx './usr/lib/zeb/ZEB.ZEB -> /etc/zeb/ZEB.ZEB' "$work/contents"
+  check "/usr/bin/zeb links to the program" grep -qx './usr/bin/zeb -> ../lib/zeb/zeb' "$work/contents"
+  check "the config is a conffile" test "$(dpkg-deb -f "$deb" Package)/$(dpkg-deb --ctrl-tarfile "$deb" |
+    tar -xOf - ./conffiles)" = "zeb//etc/zeb/ZEB.ZEB"
+fi
 
 echo "$fails failed"
 [ "$fails" -eq 0 ]
