@@ -129,7 +129,8 @@ TEST(DirectoryWalker, ReportsUnreadableListsAndFoldersAndGoesOn) {
   t.file("d.lst");
   ::chmod((t.root + "/b").c_str(), 0);
   ::chmod((t.root + "/c.lst").c_str(), 0);
-  const std::string r = t.root;
+  // Walked from inside the tree, so that the folders above it need not be open to nobody.
+  const std::string r = ".";
   const std::vector<std::string> expected = {
       "list " + r + "/a.lst x\n",
       "unreadable directory " + r + "/b",
@@ -138,6 +139,7 @@ TEST(DirectoryWalker, ReportsUnreadableListsAndFoldersAndGoesOn) {
   };
   EXPECT_EXIT(
       {
+        if (::chdir(t.root.c_str()) != 0) std::_Exit(3);
         as_unprivileged_user();
         std::vector<std::string> steps = walk(r);
         for (const std::string& s : steps) std::fprintf(stderr, "%s|", s.c_str());
