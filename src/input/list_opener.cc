@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "input/gzip_source.h"
 #include "input/packed_source.h"
 #include "input/signature.h"
 
@@ -167,8 +168,13 @@ void OpenedList::read_from(int fd, bool file) {
   } else if (is_archive(packing)) {
     add<PackedSource>(packing, *top, file ? fd : -1);
   } else {
-    // What a stream unpacks to may be an archive itself (a packed tar).
-    top = &add<PackedSource>(packing, *top);
+    // What a stream unpacks to may be an archive itself (a packed tar). gzip is unpacked by
+    // zlib itself: libarchive's gzip reader does not check the CRC and length at a
+    // member's end.
+    if (packing == Packing::kGzip)
+      top = &add<GzipSource>(*top);
+    else
+      top = &add<PackedSource>(packing, *top);
     Head inner = read_head(*top);
     packing = recognise_packing(inner.bytes);
     top = &add<HeadSource>(std::move(inner), *top);

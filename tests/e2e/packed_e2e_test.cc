@@ -114,6 +114,38 @@ TEST_F(Packed, CutOffStreamKeepsWhatWasFoundThenReports) {
   EXPECT_EQ(r.status, 1);
 }
 
+// A gzip'd list is checked at the end of each member: a damaged CRC or length is reported,
+// never read as a good list. Members follow one another; what follows the last one and is
+// no member (zeros, say) is left alone, as gzip itself leaves it.
+TEST_F(Packed, GzipChecksEveryMember) {
+  write_file("a.lst", "A.ZIP 1 01.01.95 erste treffer\r\nA2.ZIP 1 01.01.95 noch eine\r\n");
+  write_file("b.lst", "B.ZIP 2 01.01.95 zweite treffer\r\n");
+  ASSERT_EQ(run_shell("gzip -nk a.lst b.lst").status, 0);
+  const std::string a = read_file("a.lst.gz");
+  write_file("zwei.gz", a + read_file("b.lst.gz"));
+  write_file("nullen.gz", a + std::string(512, '\0'));
+  std::string crc = a, length = a;
+  crc[crc.size() - 8] ^= 0x01;
+  length[length.size() - 4] ^= 0x01;
+  write_file("crc.gz", crc);
+  write_file("laenge.gz", length);
+
+  RunResult two = run({"zwei.gz", "treffer", "-c", "-l"});
+  EXPECT_EQ(two.out, crlf("A.ZIP 1 01.01.95 erste treffer\nB.ZIP 2 01.01.95 zweite treffer\n"));
+  EXPECT_EQ(two.status, 2);
+  RunResult zeros = run({"nullen.gz", "treffer", "-c", "-l"});
+  EXPECT_EQ(zeros.out, crlf("A.ZIP 1 01.01.95 erste treffer\n"));
+  EXPECT_EQ(zeros.err, "");
+  for (const auto& [name, reason] : {std::pair{"crc.gz", "incorrect data check"},
+                                     std::pair{"laenge.gz", "incorrect length check"}}) {
+    RunResult r = run({name, "treffer", "-c", "-l"});
+    EXPECT_EQ(r.out, "A.ZIP 1 01.01.95 erste treffer\r\n" + kTitle + "Fileliste: |" + name +
+                         "|\r\n\aFehler beim Entpacken der Fileliste!\r\n" + reason + "\r\n")
+        << name;
+    EXPECT_EQ(r.status, 1) << name;
+  }
+}
+
 TEST_F(Packed, FaultsAreReportedNeverReadAsNothingFound) {
   write_file("alt.arj", std::string("\x60\xEA\x2A\x00", 4) + std::string(60, 'x'));
   RunResult arj = run({"alt.arj", "dos", "-c"});
