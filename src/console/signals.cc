@@ -118,22 +118,27 @@ int pending_signal() {
   return g_signal;
 }
 
-bool take_resize() {
-  if (!g_resized) return false;
-  g_resized = 0;
+namespace {
+
+// Whether the handler raised flag since the last look; lowers it.
+bool take(volatile std::sig_atomic_t& flag) {
+  if (!flag) return false;
+  flag = 0;
   return true;
+}
+
+}  // namespace
+
+bool take_resize() {
+  return take(g_resized);
 }
 
 bool take_stop() {
-  if (!g_stop) return false;
-  g_stop = 0;
-  return true;
+  return take(g_stop);
 }
 
 bool take_continue() {
-  if (!g_continued) return false;
-  g_continued = 0;
-  return true;
+  return take(g_continued);
 }
 
 void stop_process() {
