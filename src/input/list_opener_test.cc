@@ -54,6 +54,7 @@ const std::string kJoined =
 
 TEST_F(OpenList, ArchiveMembersFollowEachOtherAndEachEndsItsLastLine) {
   const std::string archives[] = {test::tar_archive(kMembers), test::lha_archive(kMembers),
+                                  test::rar_archive(kMembers),
                                   test::gzip_stored(test::tar_archive(kMembers))};
   for (const std::string& archive : archives) {
     for (std::size_t chunk : {1, 7, 1 << 16}) {

@@ -1,4 +1,5 @@
-// Small tar and LHA archives made in memory for the tests, so that they need no packer.
+// Small tar, LHA, RAR and gzip archives made in memory for the tests, so that they need no
+// packer.
 #pragma once
 
 #include <cstdio>
@@ -75,18 +76,45 @@ inline std::string lha_archive(const std::vector<Member>& members) {
   return archive + '\0';
 }
 
-// A gzip stream that holds the bytes in stored deflate blocks.
-inline std::string gzip_stored(const std::string& bytes) {
-  auto le = [](unsigned v, int count) {
-    std::string out;
-    for (int i = 0; i < count; ++i) out += static_cast<char>(v >> (8 * i));
-    return out;
-  };
+// The CRC-32 of gzip, zip and RAR.
+inline unsigned crc32(const std::string& bytes) {
   unsigned crc = 0xFFFFFFFF;
   for (unsigned char c : bytes) {
     crc ^= c;
     for (int bit = 0; bit < 8; ++bit) crc = crc & 1 ? (crc >> 1) ^ 0xEDB88320 : crc >> 1;
   }
+  return ~crc;
+}
+
+inline std::string little_endian(unsigned v, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += static_cast<char>(v >> (8 * i));
+  return out;
+}
+
+// A RAR archive (the format before RAR 5) of stored members; directories are left out.
+inline std::string rar_archive(const std::vector<Member>& members) {
+  // Each block: the low 16 bits of the CRC-32 of what follows them in the block.
+  auto block = [](const std::string& rest) { return little_endian(crc32(rest), 2) + rest; };
+  std::string archive("Rar!\x1A\x07\x00", 7);
+  archive += block(std::string("\x73\x00\x00\x0D\x00", 5) + std::string(6, '\0'));
+  for (const Member& m : members) {
+    if (m.directory) continue;
+    const auto size = static_cast<unsigned>(m.bytes.size());
+    std::string head("\x74\x00\x80", 3);  // a file, with the data size given
+    head += little_endian(static_cast<unsigned>(32 + m.name.size()), 2);
+    head += little_endian(size, 4) + little_endian(size, 4) + '\0';  // packed, unpacked, DOS
+    head += little_endian(crc32(m.bytes), 4) + little_endian(0x21210000, 4);
+    head += std::string("\x14\x30", 2);  // version 2.0, stored
+    head += little_endian(static_cast<unsigned>(m.name.size()), 2) + little_endian(0x20, 4);
+    archive += block(head + m.name) + m.bytes;
+  }
+  return archive + block(std::string("\x7B\x00\x40\x07\x00", 5));
+}
+
+// A gzip stream that holds the bytes in stored deflate blocks.
+inline std::string gzip_stored(const std::string& bytes) {
+  const auto le = little_endian;
   std::string out("\x1F\x8B\x08\0\0\0\0\0\0\xFF", 10);
   std::size_t at = 0;
   do {
@@ -95,7 +123,7 @@ inline std::string gzip_stored(const std::string& bytes) {
     out += le(static_cast<unsigned>(n), 2) + le(~static_cast<unsigned>(n), 2) + bytes.substr(at, n);
     at += n;
   } while (at < bytes.size());
-  return out + le(~crc, 4) + le(static_cast<unsigned>(bytes.size()), 4);
+  return out + le(crc32(bytes), 4) + le(static_cast<unsigned>(bytes.size()), 4);
 }
 
 }  // namespace zeb::test
