@@ -91,7 +91,6 @@ void ListFeed::take_step(Step& step) {
       step.list = open_list_file(step.file.fd);
       if (step.list.fault() != ListFault::kNone) {
         step.kind = "Fileliste";
-        step.what = kSkipped;
         step.reason = fault_text(step.list.fault());
       } else if (step.list.packed()) {
         step.ahead = read_ahead_.add(step.list.source());
@@ -99,23 +98,22 @@ void ListFeed::take_step(Step& step) {
       break;
     case DirectoryWalker::Kind::kListFailed:
       step.kind = "Fileliste";
-      step.what = kSkipped;
       step.reason = std::strerror(walker_->error_number());
       break;
     case DirectoryWalker::Kind::kDirectoryFailed:
       step.kind = "Verzeichnis";
-      step.what = kSkipped;
       step.reason = std::strerror(walker_->error_number());
       break;
   }
 }
 
-// Reports the failures before the next list, in their place; false when no list is left.
+// Reports the failures before the next list, in their place, as passed over; false when no
+// list is left.
 bool ListFeed::reach_list() {
   while (!ahead_.empty()) {
     const Step& step = ahead_.front();
     if (step.kind.empty()) return true;
-    report(step.kind, step.name, step.what, step.reason);
+    report(step.kind, step.name, kSkipped, step.reason);
     ahead_.pop_front();
     walk_ahead();
   }

@@ -66,7 +66,7 @@ class ListFeed {
     std::string name;
     OpenedList list;
     std::unique_ptr<AheadSource> ahead;
-    std::string kind, what, reason;  // the report; kind empty for a list
+    std::string kind, reason;  // the report of a step passed over; kind empty for a list
   };
 
   void walk_ahead();

@@ -42,40 +42,6 @@ inline std::string tar_archive(const std::vector<Member>& members,
   return archive + std::string(1024, '\0');
 }
 
-// An LHA archive of stored ("-lh0-") members with level-0 headers.
-inline std::string lha_archive(const std::vector<Member>& members) {
-  auto crc16 = [](const std::string& bytes) {
-    unsigned crc = 0;
-    for (unsigned char c : bytes) {
-      crc ^= c;
-      for (int bit = 0; bit < 8; ++bit) crc = crc & 1 ? (crc >> 1) ^ 0xA001 : crc >> 1;
-    }
-    return crc;
-  };
-  auto le32 = [](std::size_t v) {
-    return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
-                       static_cast<char>(v >> 24)};
-  };
-  std::string archive;
-  for (const Member& m : members) {
-    const unsigned crc = crc16(m.bytes);
-    std::string header(2, '\0');
-    header.append("-lh0-");
-    header.append(le32(m.bytes.size()));
-    header.append(le32(m.bytes.size()));
-    header.append(le32(0x21210000));
-    header.append({'\x20', '\0', static_cast<char>(m.name.size())});
-    header.append(m.name);
-    header.append({static_cast<char>(crc), static_cast<char>(crc >> 8)});
-    header[0] = static_cast<char>(header.size() - 2);
-    unsigned sum = 0;
-    for (std::size_t i = 2; i < header.size(); ++i) sum += static_cast<unsigned char>(header[i]);
-    header[1] = static_cast<char>(sum);
-    archive += header + m.bytes;
-  }
-  return archive + '\0';
-}
-
 // The CRC-32 of gzip, zip and RAR.
 inline unsigned crc32(const std::string& bytes) {
   unsigned crc = 0xFFFFFFFF;
@@ -90,6 +56,36 @@ inline std::string little_endian(unsigned v, int count) {
   std::string out;
   for (int i = 0; i < count; ++i) out += static_cast<char>(v >> (8 * i));
   return out;
+}
+
+// An LHA archive of stored ("-lh0-") members with level-0 headers.
+inline std::string lha_archive(const std::vector<Member>& members) {
+  auto crc16 = [](const std::string& bytes) {
+    unsigned crc = 0;
+    for (unsigned char c : bytes) {
+      crc ^= c;
+      for (int bit = 0; bit < 8; ++bit) crc = crc & 1 ? (crc >> 1) ^ 0xA001 : crc >> 1;
+    }
+    return crc;
+  };
+  std::string archive;
+  for (const Member& m : members) {
+    const unsigned crc = crc16(m.bytes);
+    std::string header(2, '\0');
+    header.append("-lh0-");
+    header.append(little_endian(static_cast<unsigned>(m.bytes.size()), 4));
+    header.append(little_endian(static_cast<unsigned>(m.bytes.size()), 4));
+    header.append(little_endian(0x21210000, 4));
+    header.append({'\x20', '\0', static_cast<char>(m.name.size())});
+    header.append(m.name);
+    header.append({static_cast<char>(crc), static_cast<char>(crc >> 8)});
+    header[0] = static_cast<char>(header.size() - 2);
+    unsigned sum = 0;
+    for (std::size_t i = 2; i < header.size(); ++i) sum += static_cast<unsigned char>(header[i]);
+    header[1] = static_cast<char>(sum);
+    archive += header + m.bytes;
+  }
+  return archive + '\0';
 }
 
 // A RAR archive (the format before RAR 5) of stored members; directories are left out.
@@ -114,16 +110,17 @@ inline std::string rar_archive(const std::vector<Member>& members) {
 
 // A gzip stream that holds the bytes in stored deflate blocks.
 inline std::string gzip_stored(const std::string& bytes) {
-  const auto le = little_endian;
   std::string out("\x1F\x8B\x08\0\0\0\0\0\0\xFF", 10);
   std::size_t at = 0;
   do {
     const std::size_t n = bytes.size() - at < 65535 ? bytes.size() - at : 65535;
     out += static_cast<char>(at + n == bytes.size() ? 1 : 0);
-    out += le(static_cast<unsigned>(n), 2) + le(~static_cast<unsigned>(n), 2) + bytes.substr(at, n);
+    out += little_endian(static_cast<unsigned>(n), 2) +
+           little_endian(~static_cast<unsigned>(n), 2) + bytes.substr(at, n);
     at += n;
   } while (at < bytes.size());
-  return out + le(crc32(bytes), 4) + le(static_cast<unsigned>(bytes.size()), 4);
+  return out + little_endian(crc32(bytes), 4) +
+         little_endian(static_cast<unsigned>(bytes.size()), 4);
 }
 
 }  // namespace zeb::test
