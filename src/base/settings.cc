@@ -3,20 +3,9 @@
 #include <string>
 
 #include "base/case_fold.h"
+#include "base/config_keys.h"
 
 namespace zeb {
-
-namespace {
-
-OutputText repeated(char c) {
-  return OutputText(std::string(79, c));
-}
-
-AreaNameLine default_area_name_line() {
-  return AreaNameLine(std::string(79, '-') + std::string(23, ' '));
-}
-
-}  // namespace
 
 OutputText off_text() {
   return OutputText("OFF" + std::string(76, ' '));
@@ -31,18 +20,8 @@ bool starts_with_of(std::string_view text) {
   return text.size() >= 2 && upper_ascii(text[0]) == 'O' && upper_ascii(text[1]) == 'F';
 }
 
-Settings::Settings()
-    : suchdatei(std::string(158, ' ')),
-      line1(repeated('=')),
-      line2(repeated('-')),
-      line3(repeated('=')),
-      btext(off_text()),
-      etext(off_text()),
-      areanameline1(default_area_name_line()),
-      areanameline2(default_area_name_line()) {
-  for (auto& text : cmdfooter) text = off_text();
-  for (auto& set : footer)
-    for (auto& text : set) text = off_text();
+Settings::Settings() : suchdatei(std::string(158, ' ')) {
+  for (const ConfigKey& key : kConfigKeys) apply_preset(*this, key, key.start);
   for (auto& text : footer_slots) text = off_text();
 }
 

@@ -19,6 +19,8 @@ using OutputText = Text<79>;
 using AreaNameLine = Text<102>;
 using PathText = Text<158>;
 using ListPath = Text<179>;
+// The two signs around a download counter.
+using CounterSign = std::array<char, 2>;
 
 // "OFF" followed by blanks to 79 characters: the value of a switched-off text.
 OutputText off_text();
@@ -27,6 +29,7 @@ bool is_off(std::string_view text);
 // The config writer leaves out a text that starts with "OF" in any letter case.
 bool starts_with_of(std::string_view text);
 
+// The values of the config keys start as their rows in base/config_keys.h give them.
 struct Settings {
   Settings();
 
@@ -38,14 +41,14 @@ struct Settings {
   bool filenamesuche = false;
   bool neufiles = false;
   TextList<50> neufsign;
-  char space = '_';
+  char space{};
 
   // The file list and the output file.
   PathText suchdatei;
   std::array<ListPath, 4> fileliste;
   int filelist_choice = 4;
   bool cmdline_list_active = true;
-  PathText foundfile{"OFF"};
+  PathText foundfile;
   bool output_to_file = false;
   bool append_foundfile = false;
   bool delete_foundfile = false;
@@ -86,9 +89,9 @@ struct Settings {
   bool translate_nonascii = false;
   bool translate_umlaute = false;
   bool kill_downloadcounter = false;
-  std::array<char, 2> downloadcountersign{'\0', '\0'};
+  CounterSign downloadcountersign{};
   bool delete_downloadcounter = false;
-  ListPath editor{"edit"};
+  ListPath editor;
 
   // Files of the program itself.
   PathText program_path;

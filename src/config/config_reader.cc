@@ -3,10 +3,11 @@
 #include <sys/stat.h>
 
 #include <cstdio>
-#include <iterator>
 #include <string>
+#include <variant>
 
 #include "base/case_fold.h"
+#include "base/config_keys.h"
 #include "base/settings.h"
 #include "base/translation.h"
 #include "config/paths.h"
@@ -16,23 +17,16 @@ namespace zeb {
 
 namespace {
 
-// How a key takes effect: flags need no value; value keys need an '='; switch keys append a
-// config switch made of their prefix and the value.
-enum class KeyKind { kFlag, kValue, kSwitch, kSwitchFlag };
-
 struct ConfigLine {
   std::string_view value;
   bool had_line_end;
 };
 
-using Apply = bool (*)(ConfigContext&, const ConfigLine&);
-
-struct Key {
-  const char* name;
-  KeyKind kind;
-  const char* prefix;  // switch keys only
-  Apply apply;         // direct keys only
-};
+// The field of the key's row; the table's own check makes sure that it is a T.
+template <typename T>
+T& field_of(Settings& settings, const ConfigKey& key) {
+  return std::get<FieldRef<T>>(key.field)(settings);
+}
 
 OutputText footer_value(const ConfigLine& line) {
   std::string text(line.value);
@@ -40,158 +34,46 @@ OutputText footer_value(const ConfigLine& line) {
   return OutputText(text);
 }
 
-// The appliers of the direct keys, one instance per field.
-template <bool Settings::*Field>
-bool set_flag(ConfigContext& p, const ConfigLine&) {
-  p.settings.*Field = true;
-  return true;
+void set_cut_text(Settings& settings, const ConfigKey& key, std::string_view value) {
+  std::visit(
+      [&](const auto& field) {
+        if constexpr (requires { field(settings).assign_cut(value); })
+          field(settings).assign_cut(value.substr(0, key.cut));
+      },
+      key.field);
 }
 
-// A text taken up to its first n characters.
-template <auto Field, std::size_t N>
-bool set_cut_text(ConfigContext& p, const ConfigLine& l) {
-  (p.settings.*Field).assign_cut(l.value.substr(0, N));
-  return true;
-}
-
-template <std::size_t I>
-bool set_cmd_footer(ConfigContext& p, const ConfigLine& l) {
-  p.settings.cmdfooter[I] = footer_value(l);
-  return true;
-}
-
-template <std::size_t Set, std::size_t I>
-bool set_list_footer(ConfigContext& p, const ConfigLine& l) {
-  p.settings.footer[Set][I] = footer_value(l);
-  return true;
-}
-
-template <std::size_t I>
-bool set_list_path(ConfigContext& p, const ConfigLine& l) {
-  p.settings.fileliste[I].assign_cut(l.value.substr(0, ListPath::kCapacity));
-  return true;
-}
-
-bool apply_space(ConfigContext& p, const ConfigLine& l) {
+void apply_space(ConfigContext& p, const ConfigKey& key, const ConfigLine& l) {
   // An empty value would leave the line end as the space character: the line is ignored.
-  if (!l.value.empty()) p.settings.space = l.value[0];
-  return true;
+  if (!l.value.empty()) field_of<char>(p.settings, key) = l.value[0];
 }
 
-bool apply_counter_sign(ConfigContext& p, const ConfigLine& l) {
+void apply_counter_sign(ConfigContext& p, const ConfigKey& key, const ConfigLine& l) {
   // Both signs are needed; a shorter value is ignored.
-  if (l.value.size() < 2) return true;
-  p.settings.downloadcountersign = {l.value[0], l.value[1]};
+  if (l.value.size() < 2) return;
+  field_of<CounterSign>(p.settings, key) = {l.value[0], l.value[1]};
   p.settings.kill_downloadcounter = true;
-  return true;
 }
 
-bool apply_editor(ConfigContext& p, const ConfigLine& l) {
-  if (!p.settings.editor.assign(l.value)) {
+bool apply_editor(ConfigContext& p, const ConfigKey& key, const ConfigLine& l) {
+  if (!field_of<ListPath>(p.settings, key).assign(l.value)) {
     p.report.refuse_parameter(l.value, "Parameter zu lang (max. 179 Zeichen)!\n");
     return false;
   }
   return true;
 }
 
-bool apply_neufsign(ConfigContext& p, const ConfigLine& l) {
+bool apply_neufsign(ConfigContext& p, const ConfigKey& key, const ConfigLine& l) {
   if (l.value.size() > Term::kCapacity) {
     p.report.refuse_parameter(l.value, "Parameter zu lang (max. 39 Zeichen)!\n");
     return false;
   }
-  if (!p.settings.neufsign.add(l.value)) {
+  if (!field_of<TextList<50>>(p.settings, key).add(l.value)) {
     p.report.refuse_parameter(l.value, "Zu viele Eintr\x84ge (max. 50)!\n");
     return false;
   }
   return true;
 }
-
-constexpr Key value(const char* name, Apply apply) {
-  return {name, KeyKind::kValue, nullptr, apply};
-}
-constexpr Key flag(const char* name, Apply apply) {
-  return {name, KeyKind::kFlag, nullptr, apply};
-}
-constexpr Key config_switch(const char* name, const char* prefix) {
-  return {name, KeyKind::kSwitch, prefix, nullptr};
-}
-constexpr Key switch_flag(const char* name, const char* prefix) {
-  return {name, KeyKind::kSwitchFlag, prefix, nullptr};
-}
-
-// Every key in the order in which a line is tested.
-const Key kKeys[] = {
-    value("space", apply_space),
-    config_switch("include", "-i"),
-    config_switch("exclude", "-e"),
-    config_switch("oinclude", "-o"),
-    config_switch("such", ""),
-    value("line1", set_cut_text<&Settings::line1, 79>),
-    value("line2", set_cut_text<&Settings::line2, 79>),
-    value("line3", set_cut_text<&Settings::line3, 79>),
-    switch_flag("nolines", "-l"),
-    switch_flag("filenamesuche", "-f"),
-    value("btext", set_cut_text<&Settings::btext, 79>),
-    value("etext", set_cut_text<&Settings::etext, 79>),
-    config_switch("foundfile", "-d"),
-    value("cmdfooter1", set_cmd_footer<0>),
-    value("cmdfooter2", set_cmd_footer<1>),
-    value("cmdfooter3", set_cmd_footer<2>),
-    value("cmdfooter4", set_cmd_footer<3>),
-    value("cmdfooter5", set_cmd_footer<4>),
-    value("cmdfooter6", set_cmd_footer<5>),
-    value("cmdfooter7", set_cmd_footer<6>),
-    value("cmdfooter8", set_cmd_footer<7>),
-    value("cmdfooter9", set_cmd_footer<8>),
-    value("cmdfoote10", set_cmd_footer<9>),
-    value("cmdfoote11", set_cmd_footer<10>),
-    value("cmdfoote12", set_cmd_footer<11>),
-    value("footer1_1", set_list_footer<0, 0>),
-    value("footer1_2", set_list_footer<0, 1>),
-    value("footer1_3", set_list_footer<0, 2>),
-    value("footer1_4", set_list_footer<0, 3>),
-    value("footer1_5", set_list_footer<0, 4>),
-    value("footer1_6", set_list_footer<0, 5>),
-    value("footer2_1", set_list_footer<1, 0>),
-    value("footer2_2", set_list_footer<1, 1>),
-    value("footer2_3", set_list_footer<1, 2>),
-    value("footer2_4", set_list_footer<1, 3>),
-    value("footer2_5", set_list_footer<1, 4>),
-    value("footer2_6", set_list_footer<1, 5>),
-    value("footer3_1", set_list_footer<2, 0>),
-    value("footer3_2", set_list_footer<2, 1>),
-    value("footer3_3", set_list_footer<2, 2>),
-    value("footer3_4", set_list_footer<2, 3>),
-    value("footer3_5", set_list_footer<2, 4>),
-    value("footer3_6", set_list_footer<2, 5>),
-    switch_flag("mask", "-!"),
-    flag("delete_foundfile", set_flag<&Settings::delete_foundfile>),
-    switch_flag("append_foundfile", "-a"),
-    config_switch("areainclude", "-#i"),
-    config_switch("areaexclude", "-#e"),
-    config_switch("areasign", "-#="),
-    switch_flag("showareanames", "-#n"),
-    switch_flag("allareanameoutput", "-#a"),
-    value("areanameline1", set_cut_text<&Settings::areanameline1, 101>),
-    value("areanameline2", set_cut_text<&Settings::areanameline2, 101>),
-    switch_flag("neufiles", "-n"),
-    value("fileliste0", set_list_path<0>),
-    value("fileliste1", set_list_path<1>),
-    value("fileliste2", set_list_path<2>),
-    value("fileliste3", set_list_path<3>),
-    value("downloadcountersign", apply_counter_sign),
-    flag("translate_nonascii", set_flag<&Settings::translate_nonascii>),
-    flag("translate_umlaute", set_flag<&Settings::translate_umlaute>),
-    flag("screenoutput", set_flag<&Settings::screenoutput>),
-    flag("nobeep", set_flag<&Settings::nobeep>),
-    value("editor", apply_editor),
-    flag("force_errorlevel_0", set_flag<&Settings::force_errorlevel_0>),
-    value("neufsign", apply_neufsign),
-    flag("delete_downloadcounter", set_flag<&Settings::delete_downloadcounter>),
-    flag("areacontrol", set_flag<&Settings::areacontrol>),
-    flag("CMDFTREXTD", set_flag<&Settings::cmdftrextd>),
-};
-static_assert(std::size(kKeys) == 69);
 
 bool key_matches(std::string_view line, std::string_view key) {
   if (line.size() < key.size()) return false;
@@ -248,21 +130,37 @@ void expand_area_line(Text<N>& text) {
 }  // namespace
 
 bool apply_config_line(ConfigContext& config, std::string_view line, bool had_line_end) {
-  for (const Key& key : kKeys) {
+  for (const ConfigKey& key : kConfigKeys) {
     if (!key_matches(line, key.name)) continue;
-    std::size_t equals = line.find('=');
-    bool has_value = equals != std::string_view::npos;
-    ConfigLine config_line{has_value ? line.substr(equals + 1) : std::string_view(), had_line_end};
-    switch (key.kind) {
-      case KeyKind::kFlag:
-        return key.apply(config, config_line);
-      case KeyKind::kSwitchFlag:
+    const std::size_t equals = line.find('=');
+    // A key with a value on a line without '=' has no value: the line is ignored.
+    const bool has_value = equals != std::string_view::npos;
+    const ConfigLine l{has_value ? line.substr(equals + 1) : std::string_view(), had_line_end};
+    Settings& s = config.settings;
+    switch (key.read) {
+      case Read::kFlag:
+        field_of<bool>(s, key) = true;
+        return true;
+      case Read::kSwitchFlag:
         return append_config_switch(config, key.prefix, "");
-      case KeyKind::kValue:
-        // A value key on a line without '=' has no value: the line is ignored.
-        return !has_value || key.apply(config, config_line);
-      case KeyKind::kSwitch:
-        return !has_value || append_config_switch(config, key.prefix, config_line.value);
+      case Read::kSwitch:
+        return !has_value || append_config_switch(config, key.prefix, l.value);
+      case Read::kText:
+        if (has_value) set_cut_text(s, key, l.value);
+        return true;
+      case Read::kFooter:
+        if (has_value) field_of<OutputText>(s, key) = footer_value(l);
+        return true;
+      case Read::kSpace:
+        if (has_value) apply_space(config, key, l);
+        return true;
+      case Read::kCounterSign:
+        if (has_value) apply_counter_sign(config, key, l);
+        return true;
+      case Read::kEditor:
+        return !has_value || apply_editor(config, key, l);
+      case Read::kNeufsign:
+        return !has_value || apply_neufsign(config, key, l);
     }
   }
   return true;

@@ -3,10 +3,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <string>
 #include <string_view>
+#include <variant>
 
+#include "base/config_keys.h"
 #include "base/settings.h"
 #include "config/paths.h"
 
@@ -64,71 +68,81 @@ class ConfigText {
   std::string text_;
 };
 
-constexpr const char* kCmdFooterKeys[] = {"cmdfooter1", "cmdfooter2", "cmdfooter3", "cmdfooter4",
-                                          "cmdfooter5", "cmdfooter6", "cmdfooter7", "cmdfooter8",
-                                          "cmdfooter9", "cmdfoote10", "cmdfoote11", "cmdfoote12"};
+// The rows that are written, in the order written.
+constexpr auto kWriteOrder = [] {
+  constexpr std::size_t count = std::ranges::count_if(
+      kConfigKeys, [](const ConfigKey& key) { return key.write != Write::kNever; });
+  std::array<const ConfigKey*, count> order{};
+  std::size_t n = 0;
+  for (const ConfigKey& key : kConfigKeys)
+    if (key.write != Write::kNever) order[n++] = &key;
+  std::ranges::sort(order, [](const ConfigKey* a, const ConfigKey* b) {
+    return a->at.group != b->at.group ? a->at.group < b->at.group : a->at.place < b->at.place;
+  });
+  return order;
+}();
 
-void write_terms_and_output(ConfigText& out, const Settings& s) {
-  out.terms("such", s.such);
-  out.terms("include", s.include);
-  out.terms("exclude", s.exclude);
-  out.terms("oinclude", s.oinclude);
-  out.comment();
-  if (!starts_with_of(s.foundfile.view())) out.value("foundfile", s.foundfile.view());
-  out.flag("delete_foundfile", s.delete_foundfile);
-  out.flag("append_foundfile", s.append_foundfile);
-  out.text("btext", s.btext.view());
-  out.text("etext", s.etext.view());
-  out.flag("nolines", s.nolines);
-  out.text("line1", s.line1.view());
-  out.text("line2", s.line2.view());
-  out.text("line3", s.line3.view());
-  out.comment();
+// The field of the key's row; the table's own check makes sure that it is a T.
+template <typename T>
+const T& field_of(const Settings& settings, const ConfigKey& key) {
+  return std::get<FieldRef<T>>(key.field)(settings);
 }
 
-void write_areas_and_options(ConfigText& out, const Settings& s, bool write_mask_line) {
-  out.entries("areasign", s.areasign);
-  out.comment();
-  out.text("areanameline1", s.areanameline1.view());
-  out.text("areanameline2", s.areanameline2.view());
-  out.flag("showareanames", s.showareanames);
-  out.flag("allareanameoutput", s.allareanameoutput);
-  out.comment();
-  out.flag("mask", s.mask && write_mask_line);
-  out.flag("filenamesuche", s.filenamesuche);
-  out.flag("neufiles", s.neufiles);
-  out.flag("translate_nonascii", s.translate_nonascii);
-  out.flag("translate_umlaute", s.translate_umlaute);
-  out.flag("screenoutput", s.screenoutput);
-  out.flag("nobeep", s.nobeep);
-  out.text("editor", s.editor.view());
-  if (s.kill_downloadcounter) {
-    out.value("downloadcountersign",
-              std::string_view(s.downloadcountersign.data(), s.downloadcountersign.size()));
-  }
-  out.flag("delete_downloadcounter", s.delete_downloadcounter);
-  out.comment();
+// The text of a text field.
+std::string_view text_of(const Settings& settings, const ConfigKey& key) {
+  return std::visit(
+      [&](const auto& field) -> std::string_view {
+        if constexpr (requires { field(settings).view(); })
+          return field(settings).view();
+        else
+          return {};
+      },
+      key.field);
 }
 
-void write_lists_and_footers(ConfigText& out, const Settings& s) {
-  const char* list_keys[] = {"fileliste0", "fileliste1", "fileliste2", "fileliste3"};
-  for (std::size_t i = 0; i < 4; ++i) out.text(list_keys[i], s.fileliste[i].view());
-  out.comment();
-  for (std::size_t i = 0; i < 12; ++i) out.footer(kCmdFooterKeys[i], s.cmdfooter[i].view());
-  out.comment();
-  for (std::size_t set = 0; set < 3; ++set) {
-    for (std::size_t i = 0; i < 6; ++i) {
-      const std::string key = "footer" + std::to_string(set + 1) + "_" + std::to_string(i + 1);
-      out.footer(key, s.footer[set][i].view());
+void write_key(ConfigText& out, const Settings& s, const ConfigKey& key, bool write_mask_line) {
+  switch (key.write) {
+    case Write::kNever:
+      break;
+    case Write::kFlag:
+      out.flag(key.name, field_of<bool>(s, key));
+      break;
+    case Write::kMaskFlag:
+      out.flag(key.name, field_of<bool>(s, key) && write_mask_line);
+      break;
+    case Write::kText:
+      out.text(key.name, text_of(s, key));
+      break;
+    case Write::kTextUnlessOf:
+      if (!starts_with_of(text_of(s, key))) out.value(key.name, text_of(s, key));
+      break;
+    case Write::kFooter:
+      out.footer(key.name, field_of<OutputText>(s, key).view());
+      break;
+    case Write::kTerms:
+    case Write::kEntries:
+      std::visit(
+          [&](const auto& field) {
+            if constexpr (requires { field(s).begin()->view(); }) {
+              if (key.write == Write::kTerms)
+                out.terms(key.name, field(s));
+              else
+                out.entries(key.name, field(s));
+            }
+          },
+          key.field);
+      break;
+    case Write::kSpace: {
+      const char& space = field_of<char>(s, key);
+      if (space != ' ') out.value(key.name, std::string_view(&space, 1));
+      break;
     }
-    out.comment();
+    case Write::kCounterSign: {
+      const CounterSign& signs = field_of<CounterSign>(s, key);
+      if (s.kill_downloadcounter) out.value(key.name, std::string_view(signs.data(), signs.size()));
+      break;
+    }
   }
-  out.flag("force_errorlevel_0", s.force_errorlevel_0);
-  out.comment();
-  out.entries("neufsign", s.neufsign);
-  out.comment();
-  out.flag("areacontrol", s.areacontrol);
-  out.comment();
 }
 
 bool write_all(int fd, const std::string& text) {
@@ -164,11 +178,12 @@ bool mask_asked_by_config(const ArgumentList& args, std::size_t process_args) {
 
 std::string config_file_text(const Settings& s, bool write_mask_line) {
   ConfigText out(s.space);
-  if (s.space != ' ') out.value("space", std::string_view(&s.space, 1));
-  out.comment();
-  write_terms_and_output(out, s);
-  write_areas_and_options(out, s, write_mask_line);
-  write_lists_and_footers(out, s);
+  for (std::size_t i = 0; i < kWriteOrder.size(); ++i) {
+    write_key(out, s, *kWriteOrder[i], write_mask_line);
+    // Every group, also one of which nothing was written, ends with a ';' line.
+    if (i + 1 == kWriteOrder.size() || kWriteOrder[i + 1]->at.group != kWriteOrder[i]->at.group)
+      out.comment();
+  }
   return out.take();
 }
 

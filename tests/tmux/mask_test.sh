@@ -109,6 +109,26 @@ printf 'space=_\r\n;\r\nsuch=dos_box\r\nexclude=alt\r\n;\r\nbtext=%s\r\netext=%s
 check "saving ends with 0" test "$status" = 0
 check "saved file holds the exact bytes" cmp "$WORK/SAVED.ZEB" "$WORK/expected.zeb"
 
+# A config file that sets every key, saved with -!NAME and terms typed into each box: the
+# bytes the writer has always given.
+DATA="$(dirname "$0")/../data"
+mkdir "$WORK/every"
+cp "$DATA/every-key.zeb" "$WORK/every/ZEB.ZEB"
+start_session "ZEB_HOME=$WORK/every $ZEB liste.lst -!full"
+wait_for "-> FULL.ZEB"
+keys -l 'dos box'
+keys Down
+keys -l 'win'
+keys M-i
+keys -l 'a b'
+keys M-e
+keys -l 'old'
+keys M-o
+keys -l 'dos'
+keys C-j
+check "saving every key ends with 0" test "$(wait_done)" = 0
+check "every key saved as before" cmp "$WORK/every/FULL.ZEB" "$DATA/every-key-saved.zeb"
+
 # Alt+C to a second config file: the mask opens again with that file's settings.
 printf 'nobeep\nmask\n' > "$WORK/ZEB.ZEB"
 printf 'nobeep\nmask\nbtext=Zweite Config\n' > "$WORK/SECOND.ZEB"
