@@ -12,10 +12,6 @@ std::size_t cp437_glyph_utf8(unsigned char byte, char* out) {
   return glyph.size();
 }
 
-int cp437_from_unicode(char32_t cp) {
-  return glyph_byte(cp);
-}
-
 bool utf8_to_cp437(std::string_view in, std::string& out) {
   bool beyond_ascii = false;
   std::string result;

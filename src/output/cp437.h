@@ -10,9 +10,6 @@ namespace zeb {
 // Writes the UTF-8 form of the byte's screen glyph to out (room for 3 bytes); gives its length.
 std::size_t cp437_glyph_utf8(unsigned char byte, char* out);
 
-// The cp437 byte whose glyph is the code point, or -1 when there is none.
-int cp437_from_unicode(char32_t cp);
-
 // When in is valid UTF-8 holding characters beyond ASCII that all exist in cp437, puts its
 // cp437 form into out and gives true; otherwise out is left alone and the result is false.
 bool utf8_to_cp437(std::string_view in, std::string& out);
