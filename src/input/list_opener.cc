@@ -5,15 +5,20 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
-#include "input/gzip_source.h"
 #include "input/packed_source.h"
 #include "input/signature.h"
+#include "input/stream_source.h"
+#include "input/unpack_fault.h"
 
 namespace zeb {
 
 namespace {
+
+// How much is read at a time to pass over a skippable frame in a stream.
+constexpr std::uint64_t kSkipBlock = 1 << 16;
 
 // The first bytes of a list, read ahead to recognise its packing.
 struct Head {
@@ -21,10 +26,10 @@ struct Head {
   long end = 1;  // 1 while more may follow, else what the last read gave: 0 at the end, -1
 };
 
-Head read_head(ListSource& source) {
-  Head head;
+// Reads the first bytes of source into head, after those it holds.
+void read_head(ListSource& source, Head& head) {
+  std::size_t filled = head.bytes.size();
   head.bytes.resize(kSignatureBytes);
-  std::size_t filled = 0;
   while (filled < kSignatureBytes) {
     const long n = source.read(head.bytes.data() + filled, kSignatureBytes - filled);
     if (n <= 0) {
@@ -34,16 +39,21 @@ Head read_head(ListSource& source) {
     filled += static_cast<std::size_t>(n);
   }
   head.bytes.resize(filled);
+}
+
+Head read_head(ListSource& source) {
+  Head head;
+  read_head(source, head);
   return head;
 }
 
-// A file's first bytes, read where they lie: the descriptor stays at the start.
-bool peek_file(int fd, Head& head) {
+// A file's first bytes from offset on, read where they lie: the descriptor stays where it is.
+bool peek_file(int fd, Head& head, std::uint64_t offset) {
   head.bytes.resize(kSignatureBytes);
   std::size_t filled = 0;
   while (filled < kSignatureBytes) {
     const ssize_t n = ::pread(fd, head.bytes.data() + filled, kSignatureBytes - filled,
-                              static_cast<off_t>(filled));
+                              static_cast<off_t>(offset + filled));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return false;
     if (n == 0) break;
@@ -51,6 +61,19 @@ bool peek_file(int fd, Head& head) {
   }
   head.bytes.resize(filled);
   return true;
+}
+
+// Reads over count bytes of source, adding each one read to done: 1 when they were all
+// there, else what the read that ended early gave (0 at the end, -1 on a failure).
+long read_over(ListSource& source, std::uint64_t count, std::uint64_t& done) {
+  std::string scratch(count < kSkipBlock ? count : kSkipBlock, '\0');
+  while (count > 0) {
+    const long n = source.read(scratch.data(), count < scratch.size() ? count : scratch.size());
+    if (n <= 0) return n;
+    count -= static_cast<std::uint64_t>(n);
+    done += static_cast<std::uint64_t>(n);
+  }
+  return 1;
 }
 
 // Hands out the bytes read ahead, then reads on from where they came; a source that ended
@@ -70,11 +93,36 @@ class HeadSource final : public ListSource {
     return head_.end <= 0 ? head_.end : rest_.read(buffer, size);
   }
   std::string error() const override { return rest_.error(); }
+  bool unpack_failed() const override { return rest_.unpack_failed(); }
 
  private:
   Head head_;
   std::size_t at_ = 0;
   ListSource& rest_;
+};
+
+// How long a 7z archive says it is: its start header names where its last header lies.
+std::uint64_t seven_zip_size(std::string_view head) {
+  auto le64 = [&](std::size_t at) {
+    std::uint64_t v = 0;
+    for (std::size_t i = 8; i-- > 0;) v = v << 8 | static_cast<unsigned char>(head[at + i]);
+    return v;
+  };
+  return head.size() < 32 ? 0 : 32 + le64(12) + le64(20);
+}
+
+// A list that failed before its first byte: every read reports why.
+class FailedSource final : public ListSource {
+ public:
+  explicit FailedSource(std::string reason, bool unpacking = true)
+      : reason_(std::move(reason)), unpacking_(unpacking) {}
+  long read(char*, std::size_t) override { return -1; }
+  std::string error() const override { return reason_; }
+  bool unpack_failed() const override { return unpacking_; }
+
+ private:
+  std::string reason_;
+  bool unpacking_;
 };
 
 }  // namespace
@@ -148,17 +196,74 @@ OpenedList open_list_file(int fd) {
 void OpenedList::read_from(int fd, bool file) {
   ListSource* top = &add<DescriptorSource>(fd);
   Head head;
+  // Skippable frames before the first other frame are passed over here, however long: that
+  // frame tells the packing.
+  std::uint64_t skipped = 0;
   if (file) {
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    if (!peek_file(fd, head)) {
-      fault_ = ListFault::kCannotRead;
+    if (!peek_file(fd, head, 0)) {
+      add<FailedSource>(std::strerror(errno), false);
+      return;
+    }
+    struct stat st;
+    while (const std::uint64_t frame = skippable_frame_size(head.bytes)) {
+      skipped += frame;
+      if (::fstat(fd, &st) != 0 || !peek_file(fd, head, skipped)) {
+        add<FailedSource>(std::strerror(errno), false);
+        return;
+      }
+      if (skipped > static_cast<std::uint64_t>(st.st_size)) {
+        add<FailedSource>(
+            unpack_fault_text(UnpackCause::kCut, static_cast<std::uint64_t>(st.st_size), {}, {}));
+        packed_ = true;
+        return;
+      }
+    }
+    if (skipped > 0 && ::lseek(fd, static_cast<off_t>(skipped), SEEK_SET) < 0) {
+      add<FailedSource>(std::strerror(errno), false);
       return;
     }
   } else {
     head = read_head(*top);
+    while (const std::uint64_t frame = skippable_frame_size(head.bytes)) {
+      const std::uint64_t held = head.bytes.size();
+      std::uint64_t done = skipped + held;
+      skipped += frame;
+      if (frame <= held) {
+        head.bytes.erase(0, frame);
+      } else {
+        head.bytes.clear();
+        const long over = head.end <= 0 ? head.end : read_over(*top, frame - held, done);
+        if (over < 0) {
+          add<FailedSource>(top->error(), false);
+          return;
+        }
+        if (over == 0) {
+          packed_ = true;
+          add<FailedSource>(unpack_fault_text(UnpackCause::kCut, done, {}, {}));
+          return;
+        }
+      }
+      if (head.end > 0) read_head(*top, head);
+    }
   }
   Packing packing = recognise_packing(head.bytes);
+  // Frames of lz4 (not its older format) are read by the lz4 library itself.
+  const bool lz4_frames = head.bytes.starts_with("\x04\x22\x4D\x18");
+  const bool empty = head.bytes.empty();
+  const std::uint64_t seven_zip_end =
+      packing == Packing::kSevenZip ? seven_zip_size(head.bytes) : 0;
   if (!file) top = &add<HeadSource>(std::move(head), *top);
+  if (skipped > 0) {
+    packed_ = true;
+    // A list of skippable frames only is empty; after them come zstd or lz4 frames.
+    if (empty) return;
+    if (packing != Packing::kZstd && !lz4_frames) {
+      add<FailedSource>(
+          unpack_fault_text(UnpackCause::kDamaged, skipped, {}, "kein zstd- oder lz4-Rahmen"));
+      return;
+    }
+  }
   if (packing == Packing::kPlain) return;
   packed_ = true;
   if (packing == Packing::kArj) {
@@ -166,15 +271,25 @@ void OpenedList::read_from(int fd, bool file) {
   } else if (packing == Packing::kSevenZip && !file) {
     fault_ = ListFault::kNeedsFile;
   } else if (is_archive(packing)) {
+    struct stat st;
+    // A 7z archive's table of members lies at its end: a part of one that was cut off (or
+    // split into volumes) cannot be read at all.
+    if (packing == Packing::kSevenZip && ::fstat(fd, &st) == 0 &&
+        seven_zip_end > static_cast<std::uint64_t>(st.st_size)) {
+      add<FailedSource>(unpack_fault_text(UnpackCause::kCut, static_cast<std::uint64_t>(st.st_size),
+                                          {},
+                                          "das 7z-Archiv ist " + std::to_string(seven_zip_end) +
+                                              " Bytes lang; ein Teil eines mehrteiligen Archivs?"));
+      return;
+    }
     add<PackedSource>(packing, *top, file ? fd : -1);
   } else {
-    // What a stream unpacks to may be an archive itself (a packed tar). gzip is unpacked by
-    // zlib itself: libarchive's gzip reader does not check the CRC and length at a
-    // member's end.
-    if (packing == Packing::kGzip)
-      top = &add<GzipSource>(*top);
-    else
+    // What a stream unpacks to may be an archive itself (a packed tar). compress and the
+    // older lz4 format are left to libarchive.
+    if (packing == Packing::kCompress || (packing == Packing::kLz4 && !lz4_frames))
       top = &add<PackedSource>(packing, *top);
+    else
+      top = &add<StreamSource>(packing, *top, skipped);
     Head inner = read_head(*top);
     packing = recognise_packing(inner.bytes);
     top = &add<HeadSource>(std::move(inner), *top);
@@ -194,8 +309,6 @@ const char* fault_text(ListFault fault) {
       break;
     case ListFault::kCannotOpen:
       return "Fileliste nicht vorhanden bzw. fehlerhaft!\n";
-    case ListFault::kCannotRead:
-      return "Fehler beim Lesen der Fileliste!\n";
     case ListFault::kArj:
       return "ARJ-Archive k\x94nnen nicht gelesen werden!\n";
     case ListFault::kNeedsFile:
@@ -206,8 +319,10 @@ const char* fault_text(ListFault fault) {
 
 std::string read_failure_text(const ListSource& source) {
   const std::string reason = source.error();
-  if (reason.empty()) return "Fehler beim Lesen der Fileliste!\n";
-  return "Fehler beim Entpacken der Fileliste!\n" + reason + "\n";
+  std::string text = source.unpack_failed() ? "Fehler beim Entpacken der Fileliste!\n"
+                                            : "Fehler beim Lesen der Fileliste!\n";
+  if (!reason.empty()) text += reason + "\n";
+  return text;
 }
 
 }  // namespace zeb

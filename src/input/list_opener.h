@@ -15,7 +15,6 @@ namespace zeb {
 enum class ListFault {
   kNone,
   kCannotOpen,  // missing, a directory, or not to be opened
-  kCannotRead,  // its first bytes could not be read
   kArj,         // an ARJ archive: recognised, never read
   kNeedsFile,   // a 7z archive from standard input or inside a packed stream
 };

@@ -96,9 +96,9 @@ TEST_F(OpenList, DamageIsReportedAfterTheBytesBeforeIt) {
   ASSERT_NE(cut, std::string::npos);
   EXPECT_GE(cut, 65535u);
   EXPECT_EQ(read.substr(0, cut), text.substr(0, cut));
-  EXPECT_EQ(read.substr(cut), "<error: truncated gzip input>");
+  EXPECT_EQ(read.substr(cut), "<error: abgeschnitten nach Byte 66000>");
   EXPECT_EQ(read_failure_text(list.source()),
-            "Fehler beim Entpacken der Fileliste!\ntruncated gzip input\n");
+            "Fehler beim Entpacken der Fileliste!\nabgeschnitten nach Byte 66000\n");
 }
 
 TEST_F(OpenList, DamagedMemberIsNamed) {
@@ -108,7 +108,10 @@ TEST_F(OpenList, DamagedMemberIsNamed) {
   ASSERT_EQ(list.fault(), ListFault::kNone);
   const std::string read = read_all(list.source(), 1 << 16);
   EXPECT_EQ(read.substr(0, 33), kJoined.substr(0, 33)) << read;
-  EXPECT_NE(read.find("<error: b.lst: "), std::string::npos) << read;
+  EXPECT_NE(read.find("<error: \"b.lst\" besch\x84"
+                      "digt ("),
+            std::string::npos)
+      << read;
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
+
+#include "input/unpack_fault.h"
 
 namespace zeb {
 
@@ -71,13 +74,18 @@ PackedSource::~PackedSource() {
 bool PackedSource::open(Packing packing) {
   if (archive_ == nullptr) return false;
   if (support(archive_, packing) != ARCHIVE_OK) return false;
-  // A stream's bytes come out as the one member of a "raw" archive.
-  if (is_stream(packing) && archive_read_support_format_raw(archive_) != ARCHIVE_OK) return false;
+  // A stream's bytes come out as the one member of a "raw" archive; a stream that unpacks
+  // to nothing is an "empty" one.
+  if (is_stream(packing) && (archive_read_support_format_raw(archive_) != ARCHIVE_OK ||
+                             archive_read_support_format_empty(archive_) != ARCHIVE_OK))
+    return false;
   archive_read_set_callback_data(archive_, this);
   archive_read_set_read_callback(archive_, read_input);
   archive_read_set_skip_callback(archive_, skip_input);
   if (seek_fd_ >= 0) archive_read_set_seek_callback(archive_, seek_input);
-  return archive_read_open1(archive_) == ARCHIVE_OK;
+  if (archive_read_open1(archive_) != ARCHIVE_OK) return false;
+  // The empty reader also takes a stream whose first bytes could not be unpacked.
+  return archive_format(archive_) != ARCHIVE_FORMAT_EMPTY || archive_errno(archive_) == 0;
 }
 
 long PackedSource::read_input(struct archive* a, void* self, const void** block) {
@@ -88,6 +96,7 @@ long PackedSource::read_input(struct archive* a, void* self, const void** block)
     archive_set_error(a, EIO, "read error");
     return -1;
   }
+  source->delivered_ += static_cast<std::uint64_t>(n);
   *block = source->input_.get();
   return n;
 }
@@ -173,6 +182,30 @@ bool PackedSource::next_member() {
   }
 }
 
+namespace {
+
+bool says(std::string_view words, std::string_view part) {
+  return words.find(part) != std::string_view::npos;
+}
+
+// The cause of a failure in libarchive's words.
+UnpackCause cause_of(int number, std::string_view words) {
+  if (number == ENOMEM) return UnpackCause::kMemory;
+  if (says(words, "ncrypt") || says(words, "assphrase") || says(words, "assword"))
+    return UnpackCause::kEncrypted;
+  // zlib's Z_BUF_ERROR: the deflate data of a member ends early.
+  if (says(words, "runcat") || says(words, "remature") || says(words, "nexpected end") ||
+      says(words, "failed (-5)"))
+    return UnpackCause::kCut;
+  if (says(words, "nsupported") || says(words, "not supported") || says(words, "nknown method") ||
+      says(words, "nknown compression"))
+    return UnpackCause::kMethod;
+  if (says(words, "seek")) return UnpackCause::kNeedsFile;
+  return UnpackCause::kDamaged;
+}
+
+}  // namespace
+
 void PackedSource::fail() {
   failed_ = true;
   if (input_failed_) {
@@ -180,9 +213,25 @@ void PackedSource::fail() {
     return;
   }
   const char* reason = archive_ != nullptr ? archive_error_string(archive_) : nullptr;
-  error_.clear();
-  if (archive_members_ && in_member_ && !member_.empty()) error_ = member_ + ": ";
-  error_ += reason != nullptr ? reason : "unknown error";
+  std::string_view words = reason != nullptr ? reason : "";
+  const UnpackCause cause = cause_of(archive_ != nullptr ? archive_errno(archive_) : ENOMEM, words);
+  while (!words.empty() && (words.back() == '\n' || words.back() == ' ')) words.remove_suffix(1);
+  // The library's words are added where they say more than the cause and a number.
+  if (words == "unknown error" || says(words, "failed (-") || cause == UnpackCause::kEncrypted)
+    words = {};
+  const bool member = archive_members_ && in_member_ && !member_.empty();
+  std::uint64_t at = 0;
+  if (cause == UnpackCause::kCut) {
+    const off_t read_to = seek_fd_ >= 0 ? ::lseek(seek_fd_, 0, SEEK_CUR) : -1;
+    at = read_to >= 0 ? static_cast<std::uint64_t>(read_to) : delivered_;
+  } else {
+    const la_int64_t used = archive_ != nullptr
+                                ? archive_filter_bytes(archive_, archive_filter_count(archive_) - 1)
+                                : -1;
+    at = used >= 0 ? static_cast<std::uint64_t>(used) : delivered_;
+  }
+  error_ =
+      unpack_fault_text(cause, at, member ? std::string_view(member_) : std::string_view(), words);
 }
 
 }  // namespace zeb

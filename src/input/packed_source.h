@@ -27,9 +27,10 @@ class PackedSource final : public ListSource {
   PackedSource& operator=(const PackedSource&) = delete;
 
   long read(char* buffer, std::size_t size) override;
-  // The member that failed, if any, and the unpacker's reason; empty when reading the packed
-  // bytes themselves failed (as for a plain list).
+  // The cause of a failure (in the member that failed, if any) with the unpacker's words; the
+  // system's own text when reading the packed bytes failed.
   std::string error() const override { return error_; }
+  bool unpack_failed() const override { return !input_failed_; }
 
  private:
   static long read_input(struct archive*, void* self, const void** block);
@@ -54,6 +55,7 @@ class PackedSource final : public ListSource {
   bool ended_ = false;
   bool failed_ = false;
   bool input_failed_ = false;
+  std::uint64_t delivered_ = 0;  // packed bytes handed to the library
   std::string member_;
   std::string error_;
 };

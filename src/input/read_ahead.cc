@@ -20,6 +20,11 @@ std::string AheadSource::error() const {
   return error_;
 }
 
+bool AheadSource::unpack_failed() const {
+  std::lock_guard<std::mutex> hold(owner_.lock_);
+  return unpack_failed_;
+}
+
 ReadAhead::ReadAhead(std::size_t blocks, std::size_t block_size) : block_size_(block_size) {
   for (std::size_t i = 0; i < blocks; ++i) {
     // Left unfilled: only what a read puts there is ever looked at.
@@ -71,6 +76,7 @@ void ReadAhead::run() {
     while (filled < block_size_ && (n = list.from_.read(block + filled, block_size_ - filled)) > 0)
       filled += static_cast<std::size_t>(n);
     std::string error = n < 0 ? list.from_.error() : std::string();
+    const bool unpack_failed = n < 0 && list.from_.unpack_failed();
     hold.lock();
     reading_ = false;
     if (filled > 0) {
@@ -82,6 +88,7 @@ void ReadAhead::run() {
       list.ended_ = true;
       list.end_ = n;
       list.error_ = std::move(error);
+      list.unpack_failed_ = unpack_failed;
       queue_.pop_front();
     }
     changed_.notify_all();

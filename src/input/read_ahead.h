@@ -29,6 +29,7 @@ class AheadSource final : public ListSource {
 
   long read(char* buffer, std::size_t size) override;
   std::string error() const override;
+  bool unpack_failed() const override;
 
  private:
   friend class ReadAhead;
@@ -48,6 +49,7 @@ class AheadSource final : public ListSource {
   bool dropped_ = false;  // the search no longer wants the list
   long end_ = 0;          // what the last read gave: 0 at the end, -1 on a failure
   std::string error_;
+  bool unpack_failed_ = false;
 };
 
 class ReadAhead {

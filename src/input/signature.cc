@@ -96,6 +96,12 @@ bool is_arj(std::string_view head) {
 
 }  // namespace
 
+std::uint64_t skippable_frame_size(std::string_view head) {
+  if (head.size() < 8 || (byte_at(head, 0) & 0xF0) != 0x50 || head.substr(1, 3) != "\x2A\x4D\x18")
+    return 0;
+  return 8 + std::uint64_t{le32(head, 4)};
+}
+
 Packing recognise_packing(std::string_view head) {
   using namespace std::string_view_literals;
   if (starts(head, "\x1F\x8B\x08"sv)) return Packing::kGzip;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace zeb {
 
@@ -14,6 +15,10 @@ long DescriptorSource::read(char* buffer, std::size_t size) {
     errno_ = errno;
     return -1;
   }
+}
+
+std::string DescriptorSource::error() const {
+  return errno_ != 0 ? std::strerror(errno_) : std::string();
 }
 
 }  // namespace zeb

@@ -14,8 +14,11 @@ class ListSource {
   // Reads up to size bytes (at least one) into buffer: the count read, 0 at the end of the
   // list, -1 when the list cannot be read on (error() then says why).
   virtual long read(char* buffer, std::size_t size) = 0;
-  // Why the last read failed, in the words of whoever failed; empty for a plain read error.
+  // Why the last read failed, in the words of whoever failed: the system's own text when
+  // reading the bytes failed.
   virtual std::string error() const { return {}; }
+  // Whether the last read failed unpacking the list's bytes rather than reading them.
+  virtual bool unpack_failed() const { return false; }
 };
 
 // A list read straight from an open descriptor (not closed here).
@@ -23,6 +26,7 @@ class DescriptorSource final : public ListSource {
  public:
   explicit DescriptorSource(int fd) : fd_(fd) {}
   long read(char* buffer, std::size_t size) override;
+  std::string error() const override;
   int error_number() const { return errno_; }
 
  private:

@@ -133,7 +133,7 @@ TEST_F(Collection, DamagedListsAreReportedAndTheNextSearched) {
       crlf("F10999.ZIP 1 treffer\n" + datei("lists/b.lst") + "B.ZIP 1 treffer\n" + kEq + "\n"));
   EXPECT_EQ(r.err,
             "zeb: Fileliste |lists/a.gz| nicht zu Ende gelesen: Fehler beim Entpacken der "
-            "Fileliste! truncated gzip input\n"
+            "Fileliste! abgeschnitten nach Byte 20000\n"
             "zeb: Fileliste |lists/c.arj| \u00fcbersprungen: ARJ-Archive k\u00f6nnen nicht gelesen "
             "werden!\n");
   EXPECT_EQ(r.status, 255);

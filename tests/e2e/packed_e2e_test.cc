@@ -50,6 +50,8 @@ TEST_F(Packed, EveryPackingGivesThePlainListsResults) {
       {"liste.lst.xz", "xz", "xz -k liste.lst"},
       {"liste.lst.lzma", "xz", "xz --format=lzma -k liste.lst"},
       {"liste.lst.zst", "zstd", "zstd -q liste.lst"},
+      // A parallel packer writes a skippable frame before each zstd frame.
+      {"liste.lst.pzst", "pzstd", "pzstd -q -p 2 liste.lst -o liste.lst.pzst"},
       {"liste.lst.lz4", "lz4", "lz4 -q liste.lst liste.lst.lz4"},
       {"liste.lst.Z", "compress", "compress -c liste.lst > liste.lst.Z"},
       {"liste.zip", "zip", "zip -q liste.zip liste.lst"},
@@ -107,7 +109,7 @@ TEST_F(Packed, CutOffStreamKeepsWhatWasFoundThenReports) {
   RunResult r = run({"cut.gz", "treffer", "-c", "-l"});
   const std::string report = kTitle +
                              "Fileliste: |cut.gz|\r\n\aFehler beim Entpacken der Fileliste!\r\n" +
-                             "truncated gzip input\r\n";
+                             "abgeschnitten nach Byte 30000\r\n";
   ASSERT_GT(r.out.size(), report.size());
   EXPECT_EQ(r.out.substr(0, 33), "F0.ZIP 1 01.01.95 treffer\r\nF1.ZIP");
   EXPECT_EQ(r.out.substr(r.out.size() - report.size()), report);
@@ -136,8 +138,16 @@ TEST_F(Packed, GzipChecksEveryMember) {
   RunResult zeros = run({"nullen.gz", "treffer", "-c", "-l"});
   EXPECT_EQ(zeros.out, crlf("A.ZIP 1 01.01.95 erste treffer\n"));
   EXPECT_EQ(zeros.err, "");
-  for (const auto& [name, reason] : {std::pair{"crc.gz", "incorrect data check"},
-                                     std::pair{"laenge.gz", "incorrect length check"}}) {
+  // The report names the check that failed and the byte after it, where unpacking stopped.
+  const std::string at_crc = std::to_string(a.size() - 4), at_length = std::to_string(a.size());
+  for (const auto& [name, reason] : {std::pair{"crc.gz",
+                                               "besch\x84"
+                                               "digt bei Byte " +
+                                                   at_crc + " (incorrect data check)"},
+                                     std::pair{"laenge.gz",
+                                               "besch\x84"
+                                               "digt bei Byte " +
+                                                   at_length + " (incorrect length check)"}}) {
     RunResult r = run({name, "treffer", "-c", "-l"});
     EXPECT_EQ(r.out, "A.ZIP 1 01.01.95 erste treffer\r\n" + kTitle + "Fileliste: |" + name +
                          "|\r\n\aFehler beim Entpacken der Fileliste!\r\n" + reason + "\r\n")
@@ -165,9 +175,110 @@ TEST_F(Packed, FaultsAreReportedNeverReadAsNothingFound) {
 
   ASSERT_EQ(run_shell("zip -q -P geheim geheim.zip liste.lst").status, 0);
   RunResult secret = run({"geheim.zip", "crossword", "-c"});
-  EXPECT_EQ(secret.out.substr(0, secret.out.find("liste.lst: ")),
-            kTitle + "Fileliste: |geheim.zip|\r\n\aFehler beim Entpacken der Fileliste!\r\n");
+  EXPECT_EQ(secret.out, kTitle +
+                            "Fileliste: |geheim.zip|\r\n\aFehler beim Entpacken der Fileliste!\r\n"
+                            "\"liste.lst\" verschl\x81sselt (ohne Kennwort nicht lesbar)\r\n");
   EXPECT_EQ(secret.status, 1);
+}
+
+TEST_F(Packed, StandardInputWithASkippableFrameFirst) {
+  if (!have("pzstd")) GTEST_SKIP() << "pzstd not installed";
+  ASSERT_EQ(run_shell("pzstd -q liste.lst -o liste.lst.zst").status, 0);
+  RunResult r = run({"-", "crossword", "-c"}, path("liste.lst.zst"));
+  EXPECT_EQ(r.out, expected("-"));
+  EXPECT_EQ(r.status, 4);
+}
+
+// What each packer makes of an empty list, or of several lists one after the other.
+struct StreamPacker {
+  std::string tool;
+  std::string pack;  // packs the file named last to standard output
+};
+
+const StreamPacker kStreamPackers[] = {
+    {"gzip", "gzip -nc"},          {"bzip2", "bzip2 -c"}, {"xz", "xz -c"},
+    {"xz", "xz --format=lzma -c"}, {"zstd", "zstd -qc"},  {"lz4", "lz4 -qc"},
+    {"compress", "compress -c"},
+};
+
+TEST_F(Packed, EmptyListPackedIsEmpty) {
+  write_file("leer.lst", "");
+  const RunResult plain = run({"leer.lst", "treffer", "-c", "-l"});
+  for (const StreamPacker& p : kStreamPackers) {
+    if (!have(p.tool)) continue;
+    ASSERT_EQ(run_shell(p.pack + " leer.lst > leer.pack").status, 0) << p.pack;
+    RunResult r = run({"leer.pack", "treffer", "-c", "-l"});
+    EXPECT_EQ(r.out, plain.out) << p.pack;
+    EXPECT_EQ(r.status, 0) << p.pack;
+  }
+}
+
+// Streams of one packer one after the other are all read; zeros after the last are padding;
+// anything else after one is damage, reported after what was found before it.
+TEST_F(Packed, WhatFollowsAStreamIsReadOnOrReported) {
+  write_file("a.lst", "A.ZIP 1 01.01.95 erste treffer\r\nA2.ZIP 1 01.01.95 noch eine\r\n");
+  write_file("b.lst", "B.ZIP 2 01.01.95 zweite treffer\r\n");
+  for (const StreamPacker& p : kStreamPackers) {
+    // compress marks no end: what follows its data is read as more of it.
+    if (!have(p.tool) || p.tool == "compress") continue;
+    ASSERT_EQ(run_shell(p.pack + " a.lst > a.pack && " + p.pack + " b.lst > b.pack").status, 0);
+    const std::string a = read_file("a.pack"), b = read_file("b.pack");
+    write_file("zwei.pack", a + b);
+    write_file("nullen.pack", a + std::string(4096, '\0'));
+    write_file("dazwischen.pack", a + "Müll\n" + b);
+    write_file("danach.pack", a + "\x01");
+    RunResult two = run({"zwei.pack", "treffer", "-c", "-l"});
+    EXPECT_EQ(two.out, crlf("A.ZIP 1 01.01.95 erste treffer\nB.ZIP 2 01.01.95 zweite treffer\n"))
+        << p.pack;
+    RunResult zeros = run({"nullen.pack", "treffer", "-c", "-l"});
+    EXPECT_EQ(zeros.out, crlf("A.ZIP 1 01.01.95 erste treffer\n")) << p.pack;
+    for (const char* name : {"dazwischen.pack", "danach.pack"}) {
+      RunResult r = run({name, "treffer", "-c", "-l"});
+      EXPECT_EQ(r.out, "A.ZIP 1 01.01.95 erste treffer\r\n" + kTitle + "Fileliste: |" + name +
+                           "|\r\n\aFehler beim Entpacken der Fileliste!\r\nbesch\x84"
+                           "digt bei Byte " +
+                           std::to_string(a.size()) +
+                           " (fremde Daten nach dem Ende der gepackten Daten)\r\n")
+          << p.pack << " " << name;
+      EXPECT_EQ(r.status, 1) << p.pack << " " << name;
+    }
+  }
+}
+
+// The report's second line names the cause; a read error gives the system's own words.
+TEST_F(Packed, ReportsNameTheCause) {
+  struct ReportCase {
+    std::string tool;
+    std::string make;  // makes the list "l"
+    std::string report;
+  };
+  const std::string seven = "$(command -v 7zz || command -v 7z)";
+  const std::string unpacking = "\aFehler beim Entpacken der Fileliste!\r\n";
+  const ReportCase cases[] = {
+      {"7zz", seven + " a -bd -mx0 l.7z liste.lst && head -c 9000 l.7z > l",
+       unpacking + "abgeschnitten nach Byte 9000 (das 7z-Archiv ist SIZE Bytes lang; ein Teil "
+                   "eines mehrteiligen Archivs?)\r\n"},
+      {"7zz", seven + " a -bd -mx0 -v8k v.7z liste.lst && cp v.7z.001 l",
+       unpacking + "abgeschnitten nach Byte 8192 (das 7z-Archiv ist SIZE Bytes lang; ein Teil "
+                   "eines mehrteiligen Archivs?)\r\n"},
+      {"zip", "zip -q -0 l.zip liste.lst && head -c 9000 l.zip > l",
+       unpacking + "\"liste.lst\" abgeschnitten (Truncated ZIP file data)\r\n"},
+      {"printf", "printf 'PK\\003\\004 PKZIP-Text\\r\\n' > l",
+       unpacking + "abgeschnitten nach Byte 17 (Truncated ZIP file header)\r\n"},
+      {"ln", "ln -s /proc/self/mem l",
+       "\aFehler beim Lesen der Fileliste!\r\nInput/output error\r\n"},
+  };
+  for (ReportCase c : cases) {
+    if (!have(c.tool) && !(c.tool == "7zz" && have("7z"))) continue;
+    ASSERT_EQ(run_shell("rm -f l *.7z* && { " + c.make + "; } >/dev/null").status, 0) << c.make;
+    if (const auto at = c.report.find("SIZE"); at != std::string::npos) {
+      const std::string whole = run_shell("cat *.7z* | wc -c").out;
+      c.report.replace(at, 4, whole.substr(0, whole.find('\n')));
+    }
+    RunResult r = run({"l", "nirgends", "-c"});
+    EXPECT_EQ(r.out, kTitle + "Fileliste: |l|\r\n" + c.report) << c.make;
+    EXPECT_EQ(r.status, 1) << c.make;
+  }
 }
 
 TEST_F(Packed, TextThatBeginsLikeASignatureIsAPlainList) {

@@ -1,0 +1,48 @@
+#include "input/unpack_fault.h"
+
+namespace zeb {
+
+std::string unpack_fault_text(UnpackCause cause, std::uint64_t at, std::string_view member,
+                              std::string_view detail) {
+  std::string text;
+  if (!member.empty()) {
+    text = "\"";
+    text += member;
+    text += "\" ";
+  }
+  const std::string byte = "bei Byte " + std::to_string(at);
+  switch (cause) {
+    case UnpackCause::kCut:
+      text += member.empty() ? "abgeschnitten nach Byte " + std::to_string(at)
+                             : std::string("abgeschnitten");
+      break;
+    case UnpackCause::kDamaged:
+      text += member.empty() ? "besch\x84"
+                               "digt " +
+                                   byte
+                             : std::string(
+                                   "besch\x84"
+                                   "digt");
+      break;
+    case UnpackCause::kEncrypted:
+      text += "verschl\x81sselt (ohne Kennwort nicht lesbar)";
+      break;
+    case UnpackCause::kMethod:
+      text += "mit einer unbekannten Methode gepackt";
+      break;
+    case UnpackCause::kNeedsFile:
+      text += "nur direkt aus einer Datei lesbar";
+      break;
+    case UnpackCause::kMemory:
+      text += "braucht zum Entpacken zu viel Speicher";
+      break;
+  }
+  if (!detail.empty()) {
+    text += " (";
+    text += detail;
+    text += ")";
+  }
+  return text;
+}
+
+}  // namespace zeb
