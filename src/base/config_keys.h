@@ -89,6 +89,15 @@ struct WriteAt {
   std::uint8_t place = 0;
 };
 
+// How the reader cleans a text taken from the file when translate_nonascii is set.
+enum class Clean : std::uint8_t {
+  kKeep,
+  kTranslate,    // bytes from 128 on through the translation table
+  kAsDash,       // bytes outside 32..126 become '-'
+  kAsSlash,      // ... '/'
+  kAsBackslash,  // ... a backslash
+};
+
 // A value a field starts with or is reset to.
 enum class Preset : std::uint8_t {
   kNone,         // false, empty, no entries, NUL signs
@@ -110,6 +119,7 @@ struct ConfigKey {
   Read read;
   std::string_view prefix = {};  // Read::kSwitch and kSwitchFlag
   std::size_t cut = 0;           // Read::kText
+  Clean clean = Clean::kKeep;
   Preset start = Preset::kNone;
   Preset reset = Preset::kSame;
   Write write = Write::kNever;
@@ -131,81 +141,81 @@ inline constexpr ConfigKey kConfigKeys[] = {
     {.name = "such", .field = field<&Settings::such>, .read = Read::kSwitch, .prefix = "",
      .write = Write::kTerms, .at = {2, 1}},
     {.name = "line1", .field = field<&Settings::line1>, .read = Read::kText, .cut = 79,
-     .start = Preset::kEquals, .write = Write::kText, .at = {3, 7}},
+     .clean = Clean::kAsDash, .start = Preset::kEquals, .write = Write::kText, .at = {3, 7}},
     {.name = "line2", .field = field<&Settings::line2>, .read = Read::kText, .cut = 79,
-     .start = Preset::kDashes, .write = Write::kText, .at = {3, 8}},
+     .clean = Clean::kAsDash, .start = Preset::kDashes, .write = Write::kText, .at = {3, 8}},
     {.name = "line3", .field = field<&Settings::line3>, .read = Read::kText, .cut = 79,
-     .start = Preset::kEquals, .write = Write::kText, .at = {3, 9}},
+     .clean = Clean::kAsDash, .start = Preset::kEquals, .write = Write::kText, .at = {3, 9}},
     {.name = "nolines", .field = field<&Settings::nolines>, .read = Read::kSwitchFlag,
      .prefix = "-l", .reset = Preset::kKeep, .write = Write::kFlag, .at = {3, 6}},
     {.name = "filenamesuche", .field = field<&Settings::filenamesuche>, .read = Read::kSwitchFlag,
      .prefix = "-f", .reset = Preset::kKeep, .write = Write::kFlag, .at = {6, 2}},
     {.name = "btext", .field = field<&Settings::btext>, .read = Read::kText, .cut = 79,
-     .start = Preset::kOffText, .write = Write::kText, .at = {3, 4}},
+     .clean = Clean::kTranslate, .start = Preset::kOffText, .write = Write::kText, .at = {3, 4}},
     {.name = "etext", .field = field<&Settings::etext>, .read = Read::kText, .cut = 79,
-     .start = Preset::kOffText, .write = Write::kText, .at = {3, 5}},
+     .clean = Clean::kTranslate, .start = Preset::kOffText, .write = Write::kText, .at = {3, 5}},
     {.name = "foundfile", .field = field<&Settings::foundfile>, .read = Read::kSwitch,
      .prefix = "-d", .start = Preset::kOff, .write = Write::kTextUnlessOf, .at = {3, 1}},
     {.name = "cmdfooter1", .field = item<&Settings::cmdfooter, 0>, .read = Read::kFooter,
-     .start = Preset::kOffText, .write = Write::kFooter, .at = {8, 1}},
+     .clean = Clean::kTranslate, .start = Preset::kOffText, .write = Write::kFooter, .at = {8, 1}},
     {.name = "cmdfooter2", .field = item<&Settings::cmdfooter, 1>, .read = Read::kFooter,
-     .start = Preset::kOffText, .write = Write::kFooter, .at = {8, 2}},
+     .clean = Clean::kTranslate, .start = Preset::kOffText, .write = Write::kFooter, .at = {8, 2}},
     {.name = "cmdfooter3", .field = item<&Settings::cmdfooter, 2>, .read = Read::kFooter,
-     .start = Preset::kOffText, .write = Write::kFooter, .at = {8, 3}},
+     .clean = Clean::kTranslate, .start = Preset::kOffText, .write = Write::kFooter, .at = {8, 3}},
     {.name = "cmdfooter4", .field = item<&Settings::cmdfooter, 3>, .read = Read::kFooter,
-     .start = Preset::kOffText, .write = Write::kFooter, .at = {8, 4}},
+     .clean = Clean::kTranslate, .start = Preset::kOffText, .write = Write::kFooter, .at = {8, 4}},
     {.name = "cmdfooter5", .field = item<&Settings::cmdfooter, 4>, .read = Read::kFooter,
-     .start = Preset::kOffText, .write = Write::kFooter, .at = {8, 5}},
+     .clean = Clean::kTranslate, .start = Preset::kOffText, .write = Write::kFooter, .at = {8, 5}},
     {.name = "cmdfooter6", .field = item<&Settings::cmdfooter, 5>, .read = Read::kFooter,
-     .start = Preset::kOffText, .write = Write::kFooter, .at = {8, 6}},
+     .clean = Clean::kTranslate, .start = Preset::kOffText, .write = Write::kFooter, .at = {8, 6}},
     {.name = "cmdfooter7", .field = item<&Settings::cmdfooter, 6>, .read = Read::kFooter,
-     .start = Preset::kOffText, .write = Write::kFooter, .at = {8, 7}},
+     .clean = Clean::kTranslate, .start = Preset::kOffText, .write = Write::kFooter, .at = {8, 7}},
     {.name = "cmdfooter8", .field = item<&Settings::cmdfooter, 7>, .read = Read::kFooter,
-     .start = Preset::kOffText, .write = Write::kFooter, .at = {8, 8}},
+     .clean = Clean::kTranslate, .start = Preset::kOffText, .write = Write::kFooter, .at = {8, 8}},
     {.name = "cmdfooter9", .field = item<&Settings::cmdfooter, 8>, .read = Read::kFooter,
-     .start = Preset::kOffText, .write = Write::kFooter, .at = {8, 9}},
+     .clean = Clean::kTranslate, .start = Preset::kOffText, .write = Write::kFooter, .at = {8, 9}},
     {.name = "cmdfoote10", .field = item<&Settings::cmdfooter, 9>, .read = Read::kFooter,
-     .start = Preset::kOffText, .write = Write::kFooter, .at = {8, 10}},
+     .clean = Clean::kTranslate, .start = Preset::kOffText, .write = Write::kFooter, .at = {8, 10}},
     {.name = "cmdfoote11", .field = item<&Settings::cmdfooter, 10>, .read = Read::kFooter,
-     .start = Preset::kOffText, .write = Write::kFooter, .at = {8, 11}},
+     .clean = Clean::kTranslate, .start = Preset::kOffText, .write = Write::kFooter, .at = {8, 11}},
     {.name = "cmdfoote12", .field = item<&Settings::cmdfooter, 11>, .read = Read::kFooter,
-     .start = Preset::kOffText, .write = Write::kFooter, .at = {8, 12}},
+     .clean = Clean::kTranslate, .start = Preset::kOffText, .write = Write::kFooter, .at = {8, 12}},
     {.name = "footer1_1", .field = list_footer<0, 0>, .read = Read::kFooter,
-     .start = Preset::kOffText, .write = Write::kFooter, .at = {9, 1}},
+     .clean = Clean::kTranslate, .start = Preset::kOffText, .write = Write::kFooter, .at = {9, 1}},
     {.name = "footer1_2", .field = list_footer<0, 1>, .read = Read::kFooter,
-     .start = Preset::kOffText, .write = Write::kFooter, .at = {9, 2}},
+     .clean = Clean::kTranslate, .start = Preset::kOffText, .write = Write::kFooter, .at = {9, 2}},
     {.name = "footer1_3", .field = list_footer<0, 2>, .read = Read::kFooter,
-     .start = Preset::kOffText, .write = Write::kFooter, .at = {9, 3}},
+     .clean = Clean::kTranslate, .start = Preset::kOffText, .write = Write::kFooter, .at = {9, 3}},
     {.name = "footer1_4", .field = list_footer<0, 3>, .read = Read::kFooter,
-     .start = Preset::kOffText, .write = Write::kFooter, .at = {9, 4}},
+     .clean = Clean::kTranslate, .start = Preset::kOffText, .write = Write::kFooter, .at = {9, 4}},
     {.name = "footer1_5", .field = list_footer<0, 4>, .read = Read::kFooter,
-     .start = Preset::kOffText, .write = Write::kFooter, .at = {9, 5}},
+     .clean = Clean::kTranslate, .start = Preset::kOffText, .write = Write::kFooter, .at = {9, 5}},
     {.name = "footer1_6", .field = list_footer<0, 5>, .read = Read::kFooter,
-     .start = Preset::kOffText, .write = Write::kFooter, .at = {9, 6}},
+     .clean = Clean::kTranslate, .start = Preset::kOffText, .write = Write::kFooter, .at = {9, 6}},
     {.name = "footer2_1", .field = list_footer<1, 0>, .read = Read::kFooter,
-     .start = Preset::kOffText, .write = Write::kFooter, .at = {10, 1}},
+     .clean = Clean::kTranslate, .start = Preset::kOffText, .write = Write::kFooter, .at = {10, 1}},
     {.name = "footer2_2", .field = list_footer<1, 1>, .read = Read::kFooter,
-     .start = Preset::kOffText, .write = Write::kFooter, .at = {10, 2}},
+     .clean = Clean::kTranslate, .start = Preset::kOffText, .write = Write::kFooter, .at = {10, 2}},
     {.name = "footer2_3", .field = list_footer<1, 2>, .read = Read::kFooter,
-     .start = Preset::kOffText, .write = Write::kFooter, .at = {10, 3}},
+     .clean = Clean::kTranslate, .start = Preset::kOffText, .write = Write::kFooter, .at = {10, 3}},
     {.name = "footer2_4", .field = list_footer<1, 3>, .read = Read::kFooter,
-     .start = Preset::kOffText, .write = Write::kFooter, .at = {10, 4}},
+     .clean = Clean::kTranslate, .start = Preset::kOffText, .write = Write::kFooter, .at = {10, 4}},
     {.name = "footer2_5", .field = list_footer<1, 4>, .read = Read::kFooter,
-     .start = Preset::kOffText, .write = Write::kFooter, .at = {10, 5}},
+     .clean = Clean::kTranslate, .start = Preset::kOffText, .write = Write::kFooter, .at = {10, 5}},
     {.name = "footer2_6", .field = list_footer<1, 5>, .read = Read::kFooter,
-     .start = Preset::kOffText, .write = Write::kFooter, .at = {10, 6}},
+     .clean = Clean::kTranslate, .start = Preset::kOffText, .write = Write::kFooter, .at = {10, 6}},
     {.name = "footer3_1", .field = list_footer<2, 0>, .read = Read::kFooter,
-     .start = Preset::kOffText, .write = Write::kFooter, .at = {11, 1}},
+     .clean = Clean::kTranslate, .start = Preset::kOffText, .write = Write::kFooter, .at = {11, 1}},
     {.name = "footer3_2", .field = list_footer<2, 1>, .read = Read::kFooter,
-     .start = Preset::kOffText, .write = Write::kFooter, .at = {11, 2}},
+     .clean = Clean::kTranslate, .start = Preset::kOffText, .write = Write::kFooter, .at = {11, 2}},
     {.name = "footer3_3", .field = list_footer<2, 2>, .read = Read::kFooter,
-     .start = Preset::kOffText, .write = Write::kFooter, .at = {11, 3}},
+     .clean = Clean::kTranslate, .start = Preset::kOffText, .write = Write::kFooter, .at = {11, 3}},
     {.name = "footer3_4", .field = list_footer<2, 3>, .read = Read::kFooter,
-     .start = Preset::kOffText, .write = Write::kFooter, .at = {11, 4}},
+     .clean = Clean::kTranslate, .start = Preset::kOffText, .write = Write::kFooter, .at = {11, 4}},
     {.name = "footer3_5", .field = list_footer<2, 4>, .read = Read::kFooter,
-     .start = Preset::kOffText, .write = Write::kFooter, .at = {11, 5}},
+     .clean = Clean::kTranslate, .start = Preset::kOffText, .write = Write::kFooter, .at = {11, 5}},
     {.name = "footer3_6", .field = list_footer<2, 5>, .read = Read::kFooter,
-     .start = Preset::kOffText, .write = Write::kFooter, .at = {11, 6}},
+     .clean = Clean::kTranslate, .start = Preset::kOffText, .write = Write::kFooter, .at = {11, 6}},
     {.name = "mask", .field = field<&Settings::mask>, .read = Read::kSwitchFlag, .prefix = "-!",
      .write = Write::kMaskFlag, .at = {6, 1}},
     {.name = "delete_foundfile", .field = field<&Settings::delete_foundfile>, .read = Read::kFlag,
@@ -223,11 +233,11 @@ inline constexpr ConfigKey kConfigKeys[] = {
     {.name = "allareanameoutput", .field = field<&Settings::allareanameoutput>,
      .read = Read::kSwitchFlag, .prefix = "-#a", .write = Write::kFlag, .at = {5, 4}},
     {.name = "areanameline1", .field = field<&Settings::areanameline1>, .read = Read::kText,
-     .cut = 101, .start = Preset::kAreaRule, .reset = Preset::kAreaRuleCut, .write = Write::kText,
-     .at = {5, 1}},
+     .cut = 101, .clean = Clean::kAsSlash, .start = Preset::kAreaRule,
+     .reset = Preset::kAreaRuleCut, .write = Write::kText, .at = {5, 1}},
     {.name = "areanameline2", .field = field<&Settings::areanameline2>, .read = Read::kText,
-     .cut = 101, .start = Preset::kAreaRule, .reset = Preset::kAreaRuleCut, .write = Write::kText,
-     .at = {5, 2}},
+     .cut = 101, .clean = Clean::kAsBackslash, .start = Preset::kAreaRule,
+     .reset = Preset::kAreaRuleCut, .write = Write::kText, .at = {5, 2}},
     {.name = "neufiles", .field = field<&Settings::neufiles>, .read = Read::kSwitchFlag,
      .prefix = "-n", .write = Write::kFlag, .at = {6, 3}},
     {.name = "fileliste0", .field = item<&Settings::fileliste, 0>, .read = Read::kText,
@@ -339,8 +349,10 @@ constexpr bool presets_fit(const ConfigKey& key) {
 }
 
 constexpr bool keys_fit() {
-  for (const ConfigKey& key : kConfigKeys)
+  for (const ConfigKey& key : kConfigKeys) {
     if (!reads_its_field(key) || !writes_its_field(key) || !presets_fit(key)) return false;
+    if (key.clean != Clean::kKeep && text_capacity(key) == 0) return false;
+  }
   return true;
 }
 
@@ -356,7 +368,7 @@ constexpr bool keys_apart() {
   return true;
 }
 
-static_assert(keys_fit(), "a key's read, write or presets do not fit its field");
+static_assert(keys_fit(), "a key's read, write, cleaning or presets do not fit its field");
 static_assert(keys_apart(), "a key's name or write place is used twice");
 
 }  // namespace config_keys_check

@@ -101,6 +101,17 @@ void translate_high_bytes(const TranslationTable& table, char* text, std::size_t
     if (static_cast<unsigned char>(text[i]) >= 128) text[i] = table.translate_char(text[i]);
 }
 
+char unprintable_as(Clean clean) {
+  switch (clean) {
+    case Clean::kAsSlash:
+      return '/';
+    case Clean::kAsBackslash:
+      return '\\';
+    default:
+      return '-';
+  }
+}
+
 template <std::size_t N>
 void replace_unprintable(Text<N>& text, char replacement) {
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -233,20 +244,22 @@ void fill_translation_table(TranslationTable& table, const FilePlaces& places) {
 }
 
 void sanitize_config_texts(ConfigContext& config) {
-  Settings& s = config.settings;
   fill_translation_table(config.translation, config.places);
   const TranslationTable& table = config.translation;
-  auto translate = [&](OutputText& text) { translate_high_bytes(table, text.data(), text.size()); };
-  translate(s.btext);
-  translate(s.etext);
-  for (auto& text : s.cmdfooter) translate(text);
-  for (auto& set : s.footer)
-    for (auto& text : set) translate(text);
-  replace_unprintable(s.areanameline1, '/');
-  replace_unprintable(s.areanameline2, '\\');
-  replace_unprintable(s.line1, '-');
-  replace_unprintable(s.line2, '-');
-  replace_unprintable(s.line3, '-');
+  for (const ConfigKey& key : kConfigKeys) {
+    if (key.clean == Clean::kKeep) continue;
+    std::visit(
+        [&](const auto& field) {
+          if constexpr (requires { field(config.settings).view(); }) {
+            auto& text = field(config.settings);
+            if (key.clean == Clean::kTranslate)
+              translate_high_bytes(table, text.data(), text.size());
+            else
+              replace_unprintable(text, unprintable_as(key.clean));
+          }
+        },
+        key.field);
+  }
 }
 
 void expand_area_lines(Settings& settings) {
