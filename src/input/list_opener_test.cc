@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "input/test_archives.h"
+#include "support/test_archives.h"
 
 namespace zeb {
 namespace {

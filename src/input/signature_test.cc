@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "input/test_archives.h"
+#include "support/test_archives.h"
 
 namespace zeb {
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "input/list_opener.h"
-#include "input/test_archives.h"
+#include "support/test_archives.h"
 
 namespace zeb {
 namespace {

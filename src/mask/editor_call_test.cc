@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "mask/mask_test_keys.h"
+#include "support/mask_test_keys.h"
 
 namespace zeb {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "mask/mask_test_keys.h"
+#include "support/mask_test_keys.h"
 
 namespace zeb {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "mask/mask_test_keys.h"
+#include "support/mask_test_keys.h"
 
 namespace zeb {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "config/paths.h"
 #include "driver/search_run.h"
-#include "mask/mask_test_keys.h"
+#include "support/mask_test_keys.h"
 
 namespace zeb {
 namespace {

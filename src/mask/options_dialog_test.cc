@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "mask/mask_test_keys.h"
+#include "support/mask_test_keys.h"
 
 namespace zeb {
 namespace {

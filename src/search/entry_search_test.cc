@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/settings.h"
-#include "search/recording_sink.h"
+#include "support/recording_sink.h"
 
 namespace zeb {
 namespace {
@@ -59,7 +59,7 @@ TEST_F(SearchEvents, AreaFilterOnTheHeadingAsRead) {
              "AREA UTILITIES\n", "C.ZIP 1 a\n", "AREA Util \x8Erger\n",
              "D.ZIP 1 a\n",                            // \x8E (Ä) is not \x84 (ä)
              "AREA Util \x84rger\n", "E.ZIP 1 a\n"});  // exclude wins over include
-  std::string names;  // the first letter of each entry found
+  std::string names;                                   // the first letter of each entry found
   for (std::size_t at = sink_.log.find("entry "); at != std::string::npos;
        at = sink_.log.find("entry ", at + 1))
     names += sink_.log[at + 6];

@@ -13,7 +13,7 @@
 #include "base/settings.h"
 #include "search/entry_search.h"
 #include "search/list_source.h"
-#include "search/recording_sink.h"
+#include "support/recording_sink.h"
 
 namespace zeb {
 namespace {
