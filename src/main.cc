@@ -38,6 +38,8 @@ int main(int argc, char** argv) {
 
   zeb::Channel out(STDOUT_FILENO, true, ::isatty(STDOUT_FILENO) == 1);
   zeb::Channel err(STDERR_FILENO, false, true);
+  // Reports on standard error come after the results written before them.
+  err.report_beside(out);
   std::unique_ptr<zeb::Console> console = zeb::open_console();
   const zeb::FilePlaces places = zeb::file_places(
       argv0, std::getenv("ZEB_HOME"), std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));

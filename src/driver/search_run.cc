@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "config/config_reader.h"
 #include "config/config_writer.h"
@@ -44,16 +45,33 @@ void start_cycle(Program& p, const std::string& argv0) {
   s.program_path.assign_cut(argv0);
 }
 
-enum class SearchEnd { kDone, kAborted, kFailed };
+// How a search ends: at the end of its lists, at a list that could not be read on, or
+// stopped on the way (Esc; the reader of the results went away), what was found so far
+// then written out as far as it can be.
+enum class SearchEnd { kDone, kFailed, kEsc, kReaderGone };
 
-SearchEnd search_list(Program& p, EntrySearch& search, ListSource& source, std::string_view name) {
+bool stopped(SearchEnd end) {
+  return end == SearchEnd::kEsc || end == SearchEnd::kReaderGone;
+}
+
+// What stops a search before its next block, looked at once a block: file is the output
+// file's channel, or nullptr.
+std::optional<SearchEnd> stop_asked(Program& p, const Channel* file) {
+  // A closed pipe takes the rest of the results quietly; searching on would be for nobody.
+  if (p.out.reader_gone() || (file != nullptr && file->reader_gone()))
+    return SearchEnd::kReaderGone;
+  // Extended keys arrive as two codes, one per look. Only Esc stops the search.
+  if (p.console.key_waiting_cheap() && p.console.con_getch() == 27) return SearchEnd::kEsc;
+  return std::nullopt;
+}
+
+SearchEnd search_list(Program& p, EntrySearch& search, ListSource& source, std::string_view name,
+                      const Channel* file) {
   LineReader reader(source, p.run.read_block_size);
   ListScanner scanner(p.settings, search);
   search.begin_list(name);
   do {
-    // The keyboard is looked at once a block; extended keys arrive as two codes, one per
-    // look. Only Esc stops the search.
-    if (p.console.key_waiting_cheap() && p.console.con_getch() == 27) return SearchEnd::kAborted;
+    if (const auto stop = stop_asked(p, file)) return *stop;
     reader.refill(search.entry());
     reader.consume_to(scanner.scan(reader.begin(), reader.end(), reader.at_eof()));
   } while (!reader.at_eof());
@@ -93,6 +111,9 @@ int check_written(Program& p, Channel* file, int status) {
     p.err.write_text("zeb: Fehler beim Schreiben der Standardausgabe.\n");
     return 1;
   }
+  // Results that went unread are no success, whatever -@ says; the closed pipe is no fault
+  // to report.
+  if (p.out.reader_gone() || (file != nullptr && file->reader_gone())) return 1;
   return status;
 }
 
@@ -116,10 +137,10 @@ void save_settings(Program& p) {
 
 // Searches the lists one after the other. A list of a directory that cannot be read on is
 // reported, and the next one searched.
-SearchEnd search_lists(Program& p, EntrySearch& search, ListFeed& lists) {
+SearchEnd search_lists(Program& p, EntrySearch& search, ListFeed& lists, const Channel* file) {
   do {
-    const SearchEnd end = search_list(p, search, lists.source(), lists.name());
-    if (end == SearchEnd::kAborted || !lists.collection()) return end;
+    const SearchEnd end = search_list(p, search, lists.source(), lists.name(), file);
+    if (stopped(end) || !lists.collection()) return end;
     if (end == SearchEnd::kFailed) lists.report_read_failure();
   } while (lists.next());
   return SearchEnd::kDone;
@@ -173,8 +194,8 @@ int search(Program& p) {
   if (areas_only) s.areacontrol = false;
   ResultSink sink(s, p.translation, p.out, file.get(), p.console, areas_only);
   EntrySearch entries(s, sink);
-  SearchEnd end = search_lists(p, entries, lists);
-  if (end == SearchEnd::kAborted) s.etext.assign(kAbortText);
+  SearchEnd end = search_lists(p, entries, lists, file.get());
+  if (stopped(end)) s.etext.assign(kAbortText);
   int status = end_run(p, &sink, entries.found());
   if (end == SearchEnd::kFailed) {
     p.report.concerning("Fileliste: |", s.suchdatei.view(), "|\n",

@@ -37,10 +37,11 @@ void ResultSink::write_listed_area() {
   };
   if (!s.output_to_file) {
     write_block(out_, frames_on_screen);
-    return;
+  } else {
+    if (file_ != nullptr) write_block(*file_, true);
+    if (s.screenoutput) write_block(out_, frames_on_screen);
   }
-  if (file_ != nullptr) write_block(*file_, true);
-  if (s.screenoutput) write_block(out_, frames_on_screen);
+  out_.piece_done();
 }
 
 // Shows the current area's name in yellow on a new console line.

@@ -215,6 +215,7 @@ void Channel::write(std::string_view bytes, bool bell_rings) {
   } else {
     append(bytes.data(), bytes.size());
   }
+  if (ahead_ != nullptr && bytes.find('\n') != std::string_view::npos) flush();
 }
 
 void Channel::append_text_mode(std::string_view bytes) {
@@ -335,6 +336,7 @@ void Channel::append_slow(const char* p, std::size_t n) {
 }
 
 void Channel::drain() {
+  if (ahead_ != nullptr) ahead_->flush();
   if (memory_ != nullptr) {
     memory_->append(buffer_.get(), used_);
   } else if (!failed_ && !reader_gone_) {

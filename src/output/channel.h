@@ -39,6 +39,16 @@ class Channel {
   bool write_crlf_stretch(std::string_view stretch, const std::uint16_t* line_ends,
                           std::size_t count, const TranslationTable* table);
 
+  // A whole piece of results is written (an entry with the lines before it, an area's
+  // block): on a terminal it is shown at once; a pipe or a file gets it in a large write.
+  void piece_done() {
+    if (terminal_) flush();
+  }
+  // Makes this the channel of reports beside ahead: ahead's buffered bytes are sent before any
+  // of this channel's, and each line here is sent as it ends, so that both read in the order
+  // they were written, also where they meet in one file.
+  void report_beside(Channel& ahead) { ahead_ = &ahead; }
+
   // Sends what is buffered; false once any write has failed.
   bool flush();
   // A write failed (disk full, closed descriptor, ...). A reader that went away is not
@@ -72,6 +82,7 @@ class Channel {
   bool failed_ = false;
   bool reader_gone_ = false;
   int errno_ = 0;
+  Channel* ahead_ = nullptr;
   // Results go out in large writes; the buffer is left unfilled until used.
   static constexpr std::size_t kBufferSize = 1 << 18;
   std::unique_ptr<char[]> buffer_;

@@ -171,5 +171,21 @@ TEST(Channel, BinaryModeKeepsBytes) {
   EXPECT_EQ(written, "a\nb\r\n\n");
 }
 
+// Reports beside the results, meeting them in one place: what the results channel holds goes
+// out before a report, and each report line as it ends.
+TEST(Channel, ReportsStandBetweenTheResultsAroundThem) {
+  std::string merged;
+  {
+    Channel out(&merged, false);
+    Channel err(&merged, false);
+    err.report_beside(out);
+    out.write_result("eins\n");
+    err.write_text("zeb: ");
+    err.write_text("Bericht\n");
+    out.write_result("zwei\n");
+  }
+  EXPECT_EQ(merged, "eins\nzeb: Bericht\nzwei\n");
+}
+
 }  // namespace
 }  // namespace zeb

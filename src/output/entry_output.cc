@@ -208,6 +208,7 @@ void ResultSink::entry_found(EntryBuffer& entry) {
       continue;
     write_entry_lines(*to[c], entry, table);
   }
+  out_.piece_done();
   results_started_ = true;
   list_started_ = true;
 }

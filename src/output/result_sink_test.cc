@@ -1,6 +1,8 @@
 #include "output/result_sink.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -170,6 +172,39 @@ TEST_F(Sink, SummaryWithTheCountAndFooters) {
   s_.cmdftrextd = true;
   sink().write_run_summary(12);
   EXPECT_EQ(out(), "==\nGefunden: 12\nEnde\n\nFuss\nSieben\n\n");
+}
+
+// What a pipe holds now, without waiting for more.
+std::string waiting(int fd) {
+  char bytes[4096];
+  const ssize_t n = ::read(fd, bytes, sizeof bytes);
+  return n > 0 ? std::string(bytes, static_cast<std::size_t>(n)) : "";
+}
+
+// On a terminal each entry, with the lines before it, and each listed area is shown as soon as
+// it is written; elsewhere results wait for a large write.
+TEST_F(Sink, OnATerminalEachEntryIsShownAtOnce) {
+  s_.allareanameoutput = true;
+  s_.showareanames = true;
+  for (bool terminal : {true, false}) {
+    int pipe[2];
+    ASSERT_EQ(::pipe2(pipe, O_NONBLOCK), 0);
+    {
+      Channel out(pipe[1], false, terminal);
+      ResultSink sink(s_, table_, out, nullptr, console_, false);
+      sink.list_begins("l");
+      sink.area_entered("Eins\n");
+      sink.area_entered("Zwei\n");
+      EXPECT_EQ(waiting(pipe[0]), terminal ? "<<\nEins\n>>\n" : "") << terminal;
+      EntryBuffer entry;
+      entry.add("A.ZIP 1 a\n");
+      sink.entry_found(entry);
+      EXPECT_EQ(waiting(pipe[0]), terminal ? "==\nDatei: l\n--\n<<\nZwei\n>>\nA.ZIP 1 a\n" : "")
+          << terminal;
+    }
+    ::close(pipe[0]);
+    ::close(pipe[1]);
+  }
 }
 
 }  // namespace

@@ -106,8 +106,15 @@ TEST_F(Collection, UnreadableListsAreReportedAndSkipped) {
   RunResult r = run_shell(as_user + "$ZEB lists dos -c");
   EXPECT_EQ(r.out, expected());
   // Standard error shows the program's texts as UTF-8.
-  EXPECT_EQ(r.err, "zeb: Fileliste |lists/sub/locked.lst| \u00fcbersprungen: Permission denied\n");
+  const std::string report =
+      "zeb: Fileliste |lists/sub/locked.lst| \u00fcbersprungen: Permission denied\n";
+  EXPECT_EQ(r.err, report);
   EXPECT_EQ(r.status, 8);
+  // Where both meet in one file, the report stands where it happened.
+  RunResult merged = run_shell(as_user + "$ZEB lists dos -c >m.out 2>&1");
+  std::string in_place = expected();
+  in_place.insert(in_place.find("Datei: lists/z.lst"), report);
+  EXPECT_EQ(read_file("m.out"), in_place);
 }
 
 // A packed list cut off is read up to the cut: its entries so far stay written, one line on

@@ -124,13 +124,36 @@ TEST_F(Hostile, WriteErrorsAreFailures) {
   EXPECT_EQ(closed.status, 1);
 }
 
-TEST_F(Hostile, ReaderThatGoesAwayEndsQuietly) {
+// A reader that goes away ends the run at once and quietly, as Esc would, with status 1 (also
+// with -@).
+TEST_F(Hostile, ReaderThatGoesAwayEndsTheRunQuietly) {
   std::string list;
   for (int i = 0; i < 200000; ++i) list += "F" + std::to_string(i) + ".ZIP 1 treffer\n";
   write_file("liste.lst", list);
-  RunResult r = run_shell("\"$ZEB\" liste.lst treffer -c | head -1; echo \"${PIPESTATUS[0]}\" >&2");
-  EXPECT_EQ(r.out, std::string(79, '=') + "\r\n");
-  EXPECT_EQ(r.err, "255\n");
+  for (const char* force : {"", " -@"}) {
+    RunResult r = run_shell(std::string("\"$ZEB\" liste.lst treffer -c") + force +
+                            " | head -1; echo \"${PIPESTATUS[0]}\" >&2");
+    EXPECT_EQ(r.out, std::string(79, '=') + "\r\n") << force;
+    EXPECT_EQ(r.err, "1\n") << force;
+  }
+}
+
+// In a directory no list after the closed pipe is searched; the output file holds what was
+// found, finished with the summary of a stopped run.
+TEST_F(Hostile, ClosedPipeStopsADirectoryRunAsEscDoes) {
+  write_file("ZEB.ZEB", "screenoutput\r\nfoundfile=found.txt\r\n");
+  ASSERT_EQ(run_shell("mkdir tree && for i in $(seq 100 199); do "
+                      "seq -f 'F%g.ZIP 1 treffer' 3000 >tree/l$i.lst; done")
+                .status,
+            0);
+  RunResult r = run_shell(
+      "\"$ZEB\" tree treffer | head -c 100 >/dev/null; "
+      "echo \"${PIPESTATUS[0]}\" >&2");
+  EXPECT_EQ(r.err, "1\n");
+  const std::string found = read_file("found.txt");
+  EXPECT_NE(found.find("Datei: tree/l100.lst"), std::string::npos);
+  EXPECT_EQ(found.find("Datei: tree/l199.lst"), std::string::npos);
+  EXPECT_NE(found.find("Bis zum Abbruch der Suche gefundene Files: "), std::string::npos);
 }
 
 }  // namespace

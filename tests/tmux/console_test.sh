@@ -70,6 +70,12 @@ status=$(wait_done 20)
 check "the search goes on after fg to the end" test "$status" = 100
 check "all its results" test "$(grep -c '^F[0-9]*\.ZIP' "$WORK/out.txt")" = 100
 
+# On a terminal each result shows as soon as it is found, while the list is still coming.
+# (The list's first 512 bytes are read before its packing is known.)
+paused_list='printf "F%02d.ZIP 1 treffer\r\n" $(seq 1 40); sleep 30; printf "E.ZIP 1 x\r\n"'
+start_session "{ $paused_list; } | ZEB_HOME=$WORK $ZEB - treffer"
+check "a result shown before the list ends" wait_for "F39.ZIP 1 treffer" 20
+
 # A signal during a search or during a screen leaves the terminal as it was.
 zeb_pid() { pgrep -x -P "$($T display -p -t t '#{pane_pid}')" zeb; }
 for sig in INT TERM HUP; do
