@@ -117,8 +117,8 @@ TEST_F(Packed, CutOffStreamKeepsWhatWasFoundThenReports) {
 }
 
 // A gzip'd list is checked at the end of each member: a damaged CRC or length is reported,
-// never read as a good list. Members follow one another; what follows the last one and is
-// no member (zeros, say) is left alone, as gzip itself leaves it.
+// never read as a good list. Members follow one another; zeros after the last one (block
+// padding) are left alone.
 TEST_F(Packed, GzipChecksEveryMember) {
   write_file("a.lst", "A.ZIP 1 01.01.95 erste treffer\r\nA2.ZIP 1 01.01.95 noch eine\r\n");
   write_file("b.lst", "B.ZIP 2 01.01.95 zweite treffer\r\n");
