@@ -10,6 +10,7 @@
 
 #include "base/settings.h"
 #include "config/paths.h"
+#include "console/signals.h"
 #include "console/terminal.h"
 #include "driver/search_run.h"
 #include "output/channel.h"
@@ -44,5 +45,10 @@ int main(int argc, char** argv) {
   const zeb::FilePlaces places = zeb::file_places(
       argv0, std::getenv("ZEB_HOME"), std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
   int status = zeb::run_zeb(argv0, arguments, places, out, err, *console);
+  // A signal that stopped the search ends the process by that signal, now that the results
+  // are written; the console goes first and puts the terminal back.
+  const int sig = zeb::pending_signal();
+  console.reset();
+  if (sig != 0) zeb::reraise(sig);
   return status;
 }

@@ -5,7 +5,10 @@
 
 #include <cstdarg>
 #include <cstddef>
+#include <optional>
 #include <string_view>
+
+#include "console/signals.h"
 
 namespace zeb {
 
@@ -90,6 +93,13 @@ class Console {
   virtual void con_suspend() {}
   virtual void con_resume() {}
 
+  // From now on, for as long as the console lives, SIGINT, SIGTERM, SIGHUP and SIGQUIT never
+  // end the process at once: they are noted (pending_signal()) and a key wait ends as on Esc,
+  // so that a search stops as after Esc and writes out what it found before the process ends
+  // by the signal. Gives the watch that notes them, through which a read waiting for a list
+  // wakes, or nullptr where no signal is watched (the consoles of the tests).
+  virtual SignalWatch* hold_signals() { return nullptr; }
+
   // printf-style output through con_write.
   void con_printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
   void con_vprintf(const char* format, va_list args);
@@ -117,6 +127,14 @@ class NullConsole : public Console {
   int con_kbhit() override { return 0; }
   void con_beep(int, int) override {}
   bool key_waiting_cheap() override { return false; }
+  // Ctrl+Z (SIGTSTP) stops the process at once, as without the watch.
+  SignalWatch* hold_signals() override {
+    if (!signals_) signals_.emplace().stop_at_once(true);
+    return &*signals_;
+  }
+
+ private:
+  std::optional<SignalWatch> signals_;
 };
 
 }  // namespace zeb

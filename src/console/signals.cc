@@ -1,6 +1,7 @@
 #include "console/signals.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -32,7 +33,9 @@ constexpr int kWatched[7] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT,
 // even while a list is read from a pipe whose writer stopped too. Async-signal-safe calls only.
 void stop_here() {
   const int tty = g_tty_fd;
-  if (tty >= 0) tcsetattr(tty, TCSANOW, &g_tty_saved);
+  // Not from the background: the change would stop the process for it.
+  const pid_t group = tty >= 0 ? tcgetpgrp(tty) : -1;
+  if (tty >= 0 && (group < 0 || group == getpgrp())) tcsetattr(tty, TCSANOW, &g_tty_saved);
   struct sigaction by_default = {}, mine = {};
   by_default.sa_handler = SIG_DFL;
   sigemptyset(&by_default.sa_mask);
@@ -112,6 +115,16 @@ void SignalWatch::drain() {
   char buffer[64];
   while (pipe_[0] >= 0 && read(pipe_[0], buffer, sizeof buffer) > 0) {
   }
+}
+
+bool SignalWatch::wait_readable(int fd) {
+  while (g_signal == 0) {
+    pollfd fds[2] = {{fd, POLLIN, 0}, {pipe_[0], POLLIN, 0}};
+    if (poll(fds, 2, -1) < 0 && errno != EINTR) return true;  // the read itself then fails
+    if (fds[0].revents != 0) return true;
+    if (fds[1].revents != 0) drain();
+  }
+  return false;
 }
 
 int pending_signal() {

@@ -22,6 +22,11 @@ class SignalWatch {
   int wake_fd() const { return pipe_[0]; }
   void drain();
 
+  // Waits until fd has bytes to read or reports its end (true), or until a termination signal
+  // has arrived (false): a read from a pipe whose writer fell silent must not keep the process
+  // from ending. The other signals are left for their take_ functions.
+  bool wait_readable(int fd);
+
   // How Ctrl+Z (SIGTSTP) is met. At once (no screen up): the handler itself puts the terminal
   // fd back to saved (none when saved is null) and stops the process, so that the stop comes
   // even while a list is read from a pipe whose writer stopped too; take_continue() then

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -74,6 +75,7 @@ std::unique_ptr<TerminalConsole> TerminalConsole::open_tty() {
 TerminalConsole::TerminalConsole(int fd, Options options)
     : fd_(fd),
       options_(options),
+      group_(getpgrp()),
       decoder_(options.dialect),
       last_input_(std::chrono::steady_clock::now()) {
   have_saved_ = tcgetattr(fd_, &saved_) == 0;
@@ -115,9 +117,23 @@ bool TerminalConsole::screen_too_small() const {
   return columns < ScreenModel::kWidth || rows < ScreenModel::kHeight;
 }
 
+bool TerminalConsole::foreground() const {
+  const pid_t group = tcgetpgrp(fd_);
+  return group < 0 || group == group_;
+}
+
+// Setting the terminal from the background makes the kernel stop the process (SIGTTOU), and
+// the call goes on once it is in the foreground. Where the signal is ignored, the settings are
+// simply set again; on an orphaned process group the call fails, and the screen draws anyway.
+void TerminalConsole::claim_foreground() {
+  termios now;
+  if (!foreground() && tcgetattr(fd_, &now) == 0) tcsetattr(fd_, TCSANOW, &now);
+}
+
 void TerminalConsole::take_screen() {
   if (screen_ || !options_.screens) return;
   if (!signals_) signals_.emplace();
+  claim_foreground();
   screen_ = true;
   meet_stops();
   repaint();
@@ -214,7 +230,7 @@ void TerminalConsole::stream(std::string_view bytes) {
 }
 
 void TerminalConsole::con_write(std::string_view bytes) {
-  if (!screen_) stream(bytes);
+  if (!screen_ && foreground()) stream(bytes);
   for (char c : bytes) {
     if (c != '\a') {
       model_.put(static_cast<unsigned char>(c));
@@ -256,6 +272,7 @@ bool TerminalConsole::con_restore_rect(int left, int top, int right, int bottom,
 }
 
 void TerminalConsole::con_beep(int, int) {
+  if (!screen_ && !foreground()) return;
   if (screen_) render();
   out_ += '\a';
   send();
@@ -270,6 +287,7 @@ void TerminalConsole::con_alternate_screen(bool on) {
   if (on == alternate_ || !options_.screens) return;
   if (on) {
     if (!signals_) signals_.emplace();
+    claim_foreground();
     out_ += kAlternateOn;
     alternate_ = screen_ = true;
     meet_stops();
@@ -318,11 +336,23 @@ void TerminalConsole::restore() {
   if (screen_) out_ += kResetColours;
   key_modes(false);
   send();
-  if (raw_ && have_saved_) tcsetattr(fd_, TCSAFLUSH, &saved_);
+  // In the background the terminal was given back when the process stopped.
+  if (raw_ && have_saved_ && foreground()) tcsetattr(fd_, TCSAFLUSH, &saved_);
   raw_ = screen_ = alternate_ = cursor_touched_ = false;
   cursor_kind_shown_ = sgr_attr_ = -1;
   term_x_ = term_y_ = 0;
-  signals_.reset();
+  if (held_) {
+    meet_stops();
+  } else {
+    signals_.reset();
+  }
+}
+
+SignalWatch* TerminalConsole::hold_signals() {
+  if (!signals_) signals_.emplace();
+  held_ = true;
+  meet_stops();
+  return &*signals_;
 }
 
 // --- Input ---------------------------------------------------------------------------------
@@ -377,11 +407,16 @@ void TerminalConsole::read_input(int timeout_ms) {
     }
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
   }
-  if (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) die_of_signal(SIGHUP);
+  if (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) {
+    // The terminal hung up. A held SIGHUP stops the search as the kernel's own would.
+    if (!held_) die_of_signal(SIGHUP);
+    std::raise(SIGHUP);
+  }
 }
 
 int TerminalConsole::next_code() {
   while (!decoder_.ready(idle_ms())) {
+    if (held_ && pending_signal() != 0) return 27;  // a held signal ends a wait as Esc does
     const int timeout =
         decoder_.waiting_for_more() ? std::max(1, KeyDecoder::kEscTimeoutMs - idle_ms()) : -1;
     read_input(timeout);
@@ -420,12 +455,14 @@ bool TerminalConsole::key_waiting_cheap() {
   pacer_.polled(std::chrono::duration_cast<std::chrono::microseconds>(
                     std::chrono::steady_clock::now().time_since_epoch())
                     .count());
-  return con_kbhit() != 0;
+  if (foreground()) return con_kbhit() != 0;
+  check_signals();
+  return false;
 }
 
 void TerminalConsole::check_signals() {
   if (!signals_) return;
-  if (const int sig = pending_signal()) die_of_signal(sig);
+  if (const int sig = pending_signal(); sig != 0 && !held_) die_of_signal(sig);
   if (take_stop()) {
     suspend_process();
   } else if (take_continue()) {
@@ -449,8 +486,14 @@ void TerminalConsole::suspend_process() {
   con_flush();
 }
 
-// The shell may have put its own terminal settings back while the process stood still.
+// The shell may have put its own terminal settings back while the process stood still. A
+// search sent on in the background takes the keyboard again only once it is in the foreground.
 void TerminalConsole::take_back() {
+  if (screen_) claim_foreground();
+  if (!screen_ && !foreground()) {
+    raw_ = false;  // the stop gave the terminal back
+    return;
+  }
   if (raw_) {
     raw_ = false;
     take_keyboard();

@@ -10,8 +10,15 @@
 // Ctrl+Z still signals) from the first key read or poll until restore(); the xterm key-reporting
 // modes are set only while a screen reads keys, so that a search that draws nothing writes no
 // escape sequence.
+//
+// A search in the background (its process group is not the terminal's foreground group) leaves
+// the terminal alone, so that it is never stopped for touching it: its polls read no key and
+// change no setting, and its text for the terminal (the area-name echo, a beep) is dropped. A
+// screen needs the foreground: in the background the process stops (SIGTTOU) until it is
+// brought to the foreground.
 #pragma once
 
+#include <sys/types.h>
 #include <termios.h>
 
 #include <array>
@@ -64,15 +71,17 @@ class TerminalConsole : public ModelConsole {
   void con_alternate_screen(bool on) override;
   void con_suspend() override;
   void con_resume() override;
+  SignalWatch* hold_signals() override;
 
   // Puts the terminal back as it was found: settings, colours, cursor, normal screen. The
   // screen drawn without the alternate screen stays visible, the cursor where the model's
   // was. Safe to call more than once; later use takes the terminal again.
   void restore();
-  // When SIGINT, SIGTERM, SIGHUP or SIGQUIT arrived: restores the terminal and ends the
-  // process by that signal. On Ctrl+Z (SIGTSTP): puts the terminal back, stops the process,
-  // and when it goes on takes the terminal again and redraws the screen; on a SIGCONT after a
-  // stop from elsewhere, the same taking back. Key reads and polls call it themselves.
+  // When SIGINT, SIGTERM, SIGHUP or SIGQUIT arrived (and the signals are not held): restores
+  // the terminal and ends the process by that signal. On Ctrl+Z (SIGTSTP): puts the terminal back,
+  // stops the process, and when it goes on takes the terminal again and redraws the screen; on a
+  // SIGCONT after a stop from elsewhere, the same taking back. Key reads and polls call it
+  // themselves.
   void check_signals();
 
  private:
@@ -80,6 +89,11 @@ class TerminalConsole : public ModelConsole {
     int ch = -1, attr = -1;  // -1: unknown
   };
 
+  // Whether this process group is the terminal's foreground group (true when that cannot be
+  // told, as on a terminal that is not the controlling one).
+  bool foreground() const;
+  // A screen waits here, stopped by the kernel, while the process is in the background.
+  void claim_foreground();
   void take_screen();
   void take_keyboard();
   // The xterm key-reporting modes, on only while a screen reads keys.
@@ -113,6 +127,8 @@ class TerminalConsole : public ModelConsole {
   bool small_notice_shown_ = false;
   bool cursor_touched_ = false;
   bool resume_screen_ = false, resume_alternate_ = false;
+  bool held_ = false;  // hold_signals() was called
+  pid_t group_;        // this process's group
   std::array<Shown, ScreenModel::kWidth * ScreenModel::kHeight> front_;
   int term_x_ = 0, term_y_ = 0;  // the terminal's cursor, 0 when unknown
   int sgr_attr_ = -1;            // the colours last sent

@@ -300,5 +300,60 @@ TEST(TerminalDeathTest, TerminationSignalRestoresTheTerminalAndEndsTheProcess) {
   }
 }
 
+// A search holds the signals: one that arrives ends a key wait as Esc does and leaves the
+// process to write out its results.
+TEST(Terminal, HeldSignalEndsAKeyWaitAsEsc) {
+  Pty pty;
+  auto con = pty.console();
+  ASSERT_NE(con->hold_signals(), nullptr);
+  con->con_kbhit();  // raw input
+  std::raise(SIGTERM);
+  EXPECT_EQ(con->con_getch(), 27);
+  EXPECT_EQ(pending_signal(), SIGTERM);
+  con.reset();
+  EXPECT_TRUE(same_settings(pty.now(), pty.original));
+}
+
+// A search whose process group is not the terminal's foreground group reads no key, changes
+// no setting and writes nothing: the kernel would stop it for any of that (SIGTTOU).
+TEST(Terminal, SearchInTheBackgroundLeavesTheTerminalAlone) {
+  Pty pty;
+  pty.type("\x1b");
+  usleep(100000);
+  pty.output();  // the terminal's echo of the key
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    setsid();
+    const int tty = open(ptsname(pty.master), O_RDWR);  // the controlling terminal now
+    const pid_t other = fork();
+    if (other == 0) {
+      pause();
+      _exit(0);
+    }
+    setpgid(other, other);
+    if (tty < 0 || tcsetpgrp(tty, other) != 0) _exit(2);  // the other group in the foreground
+    bool key = false;
+    {
+      TerminalConsole con(tty, {});
+      con.hold_signals();
+      con.con_write("AREA\r\n");
+      for (int i = 0; i < 10; ++i) key = con.key_waiting_cheap() || key;
+      con.con_beep(3000, 100);
+    }
+    kill(other, SIGKILL);
+    _exit(key ? 3 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
+  if (WIFSTOPPED(status)) {
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_TRUE(same_settings(pty.now(), pty.original));
+  EXPECT_EQ(pty.output(), "");
+}
+
 }  // namespace
 }  // namespace zeb

@@ -33,11 +33,11 @@ ListFeed::~ListFeed() {
   ahead_.clear();
 }
 
-bool ListFeed::open(std::string_view path) {
+bool ListFeed::open(std::string_view path, SignalWatch* watch) {
   root_ = path;
   struct stat st;
   if (path == "-" || ::stat(root_.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-    list_ = open_list(path);
+    list_ = open_list(path, watch);
     fault_ = list_.fault();
     return fault_ == ListFault::kNone;
   }

@@ -10,6 +10,7 @@
 
 #include "config/config_reader.h"
 #include "config/config_writer.h"
+#include "console/signals.h"
 #include "driver/command_line.h"
 #include "driver/list_feed.h"
 #include "driver/program.h"
@@ -46,20 +47,21 @@ void start_cycle(Program& p, const std::string& argv0) {
 }
 
 // How a search ends: at the end of its lists, at a list that could not be read on, or
-// stopped on the way (Esc; the reader of the results went away), what was found so far
-// then written out as far as it can be.
-enum class SearchEnd { kDone, kFailed, kEsc, kReaderGone };
+// stopped on the way (Esc; a termination signal; the reader of the results went away), what was
+// found so far then written out as far as it can be.
+enum class SearchEnd { kDone, kFailed, kEsc, kSignal, kReaderGone };
 
 bool stopped(SearchEnd end) {
-  return end == SearchEnd::kEsc || end == SearchEnd::kReaderGone;
+  return end == SearchEnd::kEsc || end == SearchEnd::kSignal || end == SearchEnd::kReaderGone;
 }
 
-// What stops a search before its next block, looked at once a block: file is the output
-// file's channel, or nullptr.
+// What stops a search where it is, looked at once a block: file is the output file's channel,
+// or nullptr. After a termination signal the process ends by it once the results are written.
 std::optional<SearchEnd> stop_asked(Program& p, const Channel* file) {
   // A closed pipe takes the rest of the results quietly; searching on would be for nobody.
   if (p.out.reader_gone() || (file != nullptr && file->reader_gone()))
     return SearchEnd::kReaderGone;
+  if (pending_signal() != 0) return SearchEnd::kSignal;
   // Extended keys arrive as two codes, one per look. Only Esc stops the search.
   if (p.console.key_waiting_cheap() && p.console.con_getch() == 27) return SearchEnd::kEsc;
   return std::nullopt;
@@ -71,9 +73,13 @@ SearchEnd search_list(Program& p, EntrySearch& search, ListSource& source, std::
   ListScanner scanner(p.settings, search);
   search.begin_list(name);
   do {
-    if (const auto stop = stop_asked(p, file)) return *stop;
     reader.refill(search.entry());
+    // A read that gave up waiting, for a signal: what came before it is searched already.
+    if (reader.failed() && pending_signal() != 0) return SearchEnd::kSignal;
     reader.consume_to(scanner.scan(reader.begin(), reader.end(), reader.at_eof()));
+    // Asked after the block, so that the bytes read before a signal arrived are searched.
+    if (reader.at_eof()) break;
+    if (const auto stop = stop_asked(p, file)) return *stop;
   } while (!reader.at_eof());
   if (reader.failed()) return SearchEnd::kFailed;
   search.finish_list();
@@ -168,8 +174,10 @@ int search(Program& p) {
       return 1;
     }
   }
+  // From here Ctrl+C, SIGTERM and SIGHUP stop the search as Esc does.
+  SignalWatch* signals = p.console.hold_signals();
   ListFeed lists(p.err, output_files(s));
-  if (!lists.open(s.suchdatei.view())) {
+  if (!lists.open(s.suchdatei.view(), signals)) {
     p.report.concerning("Fileliste: |", s.suchdatei.view(), "|\n", fault_text(lists.fault()));
     return 1;
   }
@@ -195,7 +203,8 @@ int search(Program& p) {
   ResultSink sink(s, p.translation, p.out, file.get(), p.console, areas_only);
   EntrySearch entries(s, sink);
   SearchEnd end = search_lists(p, entries, lists, file.get());
-  if (stopped(end)) s.etext.assign(kAbortText);
+  // A signal that came after the last block still ends the process: the run says it stopped.
+  if (stopped(end) || pending_signal() != 0) s.etext.assign(kAbortText);
   int status = end_run(p, &sink, entries.found());
   if (end == SearchEnd::kFailed) {
     p.report.concerning("Fileliste: |", s.suchdatei.view(), "|\n",

@@ -166,7 +166,7 @@ Layer& OpenedList::add(Args&&... args) {
   return made;
 }
 
-OpenedList open_list(std::string_view path) {
+OpenedList open_list(std::string_view path, SignalWatch* watch) {
   OpenedList list;
   int fd = STDIN_FILENO;
   if (path != "-") {
@@ -183,7 +183,7 @@ OpenedList open_list(std::string_view path) {
     return list;
   }
   // Standard input is read as a stream even when it is a file: its bytes are read once.
-  list.read_from(fd, list.fd_ >= 0 && S_ISREG(st.st_mode));
+  list.read_from(fd, list.fd_ >= 0 && S_ISREG(st.st_mode), watch);
   return list;
 }
 
@@ -193,8 +193,8 @@ OpenedList open_list_file(int fd) {
   return list;
 }
 
-void OpenedList::read_from(int fd, bool file) {
-  ListSource* top = &add<DescriptorSource>(fd);
+void OpenedList::read_from(int fd, bool file, SignalWatch* watch) {
+  ListSource* top = &add<DescriptorSource>(fd, file ? nullptr : watch);
   Head head;
   // Skippable frames before the first other frame are passed over here, however long: that
   // frame tells the packing.

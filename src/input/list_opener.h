@@ -34,11 +34,12 @@ class OpenedList {
   bool packed() const { return packed_; }
 
  private:
-  friend OpenedList open_list(std::string_view path);
+  friend OpenedList open_list(std::string_view path, SignalWatch* watch);
   friend OpenedList open_list_file(int fd);
-  // Reads the list from fd (a regular file when file is set): its packing is told from its
-  // first bytes and the unpacking layers set up.
-  void read_from(int fd, bool file);
+  // Reads the list from fd (a regular file when file is set; else a wait for its bytes gives
+  // up on a signal the watch notes): its packing is told from its first bytes and the
+  // unpacking layers set up.
+  void read_from(int fd, bool file, SignalWatch* watch = nullptr);
   template <typename Layer, typename... Args>
   Layer& add(Args&&... args);
   void close();
@@ -50,8 +51,9 @@ class OpenedList {
   std::vector<std::unique_ptr<ListSource>> layers_;
 };
 
-// Opens the list at path; "-" is standard input.
-OpenedList open_list(std::string_view path);
+// Opens the list at path; "-" is standard input. With a watch, a read that waits for the
+// list's bytes (a pipe whose writer is silent) gives up when a termination signal arrives.
+OpenedList open_list(std::string_view path, SignalWatch* watch = nullptr);
 // Reads the list from fd, a regular file already open; fd is left open.
 OpenedList open_list_file(int fd);
 

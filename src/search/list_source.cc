@@ -5,10 +5,16 @@
 #include <cerrno>
 #include <cstring>
 
+#include "console/signals.h"
+
 namespace zeb {
 
 long DescriptorSource::read(char* buffer, std::size_t size) {
   while (true) {
+    if (watch_ != nullptr && !watch_->wait_readable(fd_)) {
+      errno_ = EINTR;
+      return -1;
+    }
     ssize_t n = ::read(fd_, buffer, size);
     if (n >= 0) return static_cast<long>(n);
     if (errno == EINTR) continue;

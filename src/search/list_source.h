@@ -21,16 +21,21 @@ class ListSource {
   virtual bool unpack_failed() const { return false; }
 };
 
-// A list read straight from an open descriptor (not closed here).
+class SignalWatch;
+
+// A list read straight from an open descriptor (not closed here). With a watch, a read that
+// waits for bytes (from a pipe or a terminal) gives up when a termination signal arrives: it
+// fails with EINTR.
 class DescriptorSource final : public ListSource {
  public:
-  explicit DescriptorSource(int fd) : fd_(fd) {}
+  explicit DescriptorSource(int fd, SignalWatch* watch = nullptr) : fd_(fd), watch_(watch) {}
   long read(char* buffer, std::size_t size) override;
   std::string error() const override;
   int error_number() const { return errno_; }
 
  private:
   int fd_;
+  SignalWatch* watch_;
   int errno_ = 0;
 };
 

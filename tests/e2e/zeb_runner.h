@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/types.h>
 
 #include <optional>
 #include <string>
@@ -35,6 +36,10 @@ class ZebRun : public ::testing::Test {
   RunResult run(const std::vector<std::string>& args, const std::string& stdin_file = "/dev/null");
   // Runs a bash command line in the scratch directory; $ZEB is the program.
   RunResult run_shell(const std::string& command);
+  // Runs zeb with standard input a pipe: writes feed into it and, once zeb has read all of
+  // it, sends sig while the pipe stays open, as from a writer that fell silent. The pipe is
+  // closed only when zeb has not ended 10 seconds later.
+  RunResult run_signalled(const std::vector<std::string>& args, std::string_view feed, int sig);
   // Runs another program file (a copy of zeb, a link to it) with the arguments.
   RunResult run_program(const std::string& binary, const std::vector<std::string>& args) {
     return run(args, "/dev/null", binary);
@@ -51,6 +56,10 @@ class ZebRun : public ::testing::Test {
  private:
   RunResult run(const std::vector<std::string>& args, const std::string& stdin_file,
                 const std::string& binary);
+  // Starts binary with the arguments, in_fd as its standard input, out_fd and err_fd as its
+  // standard output and error.
+  pid_t start(const std::vector<std::string>& args, int in_fd, int out_fd, int err_fd,
+              const std::string& binary);
 
   std::vector<std::pair<std::string, std::optional<std::string>>> env_;
 };

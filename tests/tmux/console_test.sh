@@ -84,7 +84,11 @@ for sig in INT TERM HUP; do
   sleep 1
   kill -"$sig" "$(zeb_pid)"
   status=$(wait_done 10)
+  last=$(tr -d '\r' < "$WORK/out.txt" | grep -v '^$' | tail -1)
+  count=$(grep -c '^F[0-9]*\.ZIP' "$WORK/out.txt")
   check "SIG$sig ends the search" test "$status" = "$code"
+  check "SIG$sig: the entries found so far written out" test "$count" -gt 0
+  check "SIG$sig: the abort text with their count" test "$last" = "Bis zum Abbruch der Suche gefundene Files: $count"
   check "terminal settings restored after SIG$sig in a search" same_terminal_settings
 
   start_session "ZEB_HOME=$WORK $ZEB liste.lst"

@@ -50,6 +50,22 @@ SCRIPT
   fi
 }
 
+# start_shell: an interactive bash with job control in the session, as a user has it (a
+# script's own jobs run with SIGTTOU ignored); type_line sends it a line.
+start_shell() {
+  start_session "PS1='$ ' ZEB_HOME=$WORK bash --norc --noprofile -i"
+  wait_for '$'
+}
+type_line() { keys -l "$1"; keys Enter; }
+# wait_file NAME [SECONDS]: waits until the scratch directory holds NAME, not empty.
+wait_file() {
+  local end=$(( $(date +%s) + ${2:-10} ))
+  until [ -s "$WORK/$1" ]; do
+    if [ "$(date +%s)" -ge "$end" ]; then echo "timed out waiting for $1"; screen; return 1; fi
+    sleep 0.05
+  done
+}
+
 screen() { $T capture-pane -p -t t; }
 row() { screen | sed -n "$1p"; }  # row N of the screen
 screen_colours() { $T capture-pane -p -e -t t; }
