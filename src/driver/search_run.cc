@@ -148,6 +148,8 @@ SearchEnd search_lists(Program& p, EntrySearch& search, ListFeed& lists, const C
     const SearchEnd end = search_list(p, search, lists.source(), lists.name(), file);
     if (stopped(end) || !lists.collection()) return end;
     if (end == SearchEnd::kFailed) lists.report_read_failure();
+    // Also between two lists: each may be a single block, never asked within.
+    if (stop_asked(p.console)) return SearchEnd::kAborted;
   } while (lists.next());
   return SearchEnd::kDone;
 }
