@@ -149,7 +149,7 @@ SearchEnd search_lists(Program& p, EntrySearch& search, ListFeed& lists, const C
     if (stopped(end) || !lists.collection()) return end;
     if (end == SearchEnd::kFailed) lists.report_read_failure();
     // Also between two lists: each may be a single block, never asked within.
-    if (stop_asked(p.console)) return SearchEnd::kAborted;
+    if (const auto stop = stop_asked(p, file)) return *stop;
   } while (lists.next());
   return SearchEnd::kDone;
 }
