@@ -36,8 +36,19 @@ char type_of(int dir_fd, const dirent& entry) {
   return S_ISLNK(st.st_mode) ? kLink : kOther;
 }
 
+// The most directories held open at once: a deep tree is walked whole under a low limit of
+// open files. The deepest ones are kept; one above them is opened again when the walk
+// returns to it.
+constexpr std::size_t kOpenDirectories = 32;
+
 int open_directory(int dir_fd, const char* name) {
   return ::openat(dir_fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+FileIdentity identity_of(int fd) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return {};
+  return {st.st_dev, st.st_ino};
 }
 
 }  // namespace
@@ -47,14 +58,19 @@ DirectoryWalker::DirectoryWalker(std::string_view root, std::vector<FileIdentity
 
 DirectoryWalker::~DirectoryWalker() {
   close_file();
-  for (const Level& level : levels_) ::close(level.fd);
+  for (const Level& level : levels_)
+    if (level.fd >= 0) ::close(level.fd);
+}
+
+// The top is the directory the user named: a symbolic link to it is followed.
+int DirectoryWalker::open_top() const {
+  return ::open(root_.empty() ? "." : root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
 bool DirectoryWalker::open() {
   std::string shown = root_;
   while (!shown.empty() && shown.back() == '/') shown.pop_back();
-  // The top is the directory the user named: a symbolic link to it is followed.
-  int fd = ::open(root_.empty() ? "." : root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int fd = open_top();
   if (fd < 0) {
     errno_ = errno;
     return false;
@@ -71,7 +87,12 @@ bool DirectoryWalker::enter(int fd) {
     return false;
   }
   std::sort(names.begin(), names.end(), [](const Name& a, const Name& b) { return a.key < b.key; });
-  levels_.push_back(Level{fd, path_.size(), std::move(names)});
+  levels_.push_back(Level{fd, identity_of(fd), path_.size(), std::move(names)});
+  if (levels_.size() > kOpenDirectories) {
+    Level& farthest = levels_[levels_.size() - 1 - kOpenDirectories];
+    ::close(farthest.fd);
+    farthest.fd = -1;
+  }
   return true;
 }
 
@@ -105,10 +126,11 @@ bool DirectoryWalker::next() {
   while (!levels_.empty()) {
     Level& level = levels_.back();
     if (level.next == level.names.size()) {
-      ::close(level.fd);
+      if (level.fd >= 0) ::close(level.fd);
       levels_.pop_back();
       continue;
     }
+    if (level.fd < 0 && !reopen()) return true;
     const Name name = std::move(level.names[level.next++]);
     path_.resize(level.path_size);
     path_ += name.key;
@@ -133,13 +155,57 @@ bool DirectoryWalker::visit(Level& level, const Name& name) {
   return false;
 }
 
-bool DirectoryWalker::open_file(int dir_fd, const std::string& name, bool link) {
-  if (link) {
-    // A link counts only when it leads to a regular file.
-    struct stat target;
-    if (::fstatat(dir_fd, name.c_str(), &target, 0) != 0 || !S_ISREG(target.st_mode)) {
+// Opens the deepest directories again after the walk came back to one that was closed: from
+// the top down, one name at a time, never through a symbolic link, and each must be the
+// directory it was. False when one cannot be reached: it is given as a directory that
+// cannot be read, and the walk goes on above it.
+bool DirectoryWalker::reopen() {
+  const std::size_t first =
+      levels_.size() > kOpenDirectories ? levels_.size() - kOpenDirectories : 0;
+  int above = -1;
+  for (std::size_t i = 0; i < levels_.size(); ++i) {
+    Level& level = levels_[i];
+    int fd = level.fd;
+    if (fd < 0 && i == 0) {
+      fd = open_top();
+    } else if (fd < 0) {
+      const std::size_t start = levels_[i - 1].path_size;
+      const std::string name = path_.substr(start, level.path_size - 1 - start);
+      fd = open_directory(above, name.c_str());
+    }
+    int error = errno;
+    if (fd >= 0 && identity_of(fd) != level.identity) {
+      ::close(fd);
+      fd = -1;
+      error = ENOENT;  // moved away or put in another's place
+    }
+    if (above >= 0 && i - 1 < first) ::close(above);
+    if (fd < 0) {
+      errno_ = error;
+      path_.resize(level.path_size - 1);
+      kind_ = Kind::kDirectoryFailed;
+      for (std::size_t j = i + 1; j < levels_.size(); ++j)
+        if (levels_[j].fd >= 0) ::close(levels_[j].fd);
+      levels_.resize(i);
       return false;
     }
+    if (i >= first) level.fd = fd;
+    above = fd;
+  }
+  return true;
+}
+
+bool DirectoryWalker::open_file(int dir_fd, const std::string& name, bool link) {
+  if (link) {
+    // A link to a regular file is a list, and one whose target cannot be reached (missing, a
+    // loop, closed) a list that cannot be opened; a link to anything else is no list.
+    struct stat target;
+    if (::fstatat(dir_fd, name.c_str(), &target, 0) != 0) {
+      errno_ = errno;
+      kind_ = Kind::kListFailed;
+      return true;
+    }
+    if (!S_ISREG(target.st_mode)) return false;
   }
   // Non-blocking, so that a FIFO put in the file's place since readdir cannot stop the walk.
   int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (link ? 0 : O_NOFOLLOW);

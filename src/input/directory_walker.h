@@ -1,6 +1,8 @@
 // Walks a directory of lists: every regular file below it, depth first, in byte order of
 // the paths relative to it. Names starting with '.' are left out, symbolic links are never
-// followed into directories, and FIFOs, devices and sockets are never opened. Only the
+// followed into directories, and FIFOs, devices and sockets are never opened. A symbolic
+// link is a list when it leads to a regular file, and a list that cannot be opened when its
+// target cannot be reached. Only the
 // names of the directories on the way down are held (one sorted list per open level),
 // never the whole tree.
 #pragma once
@@ -25,7 +27,8 @@ class DirectoryWalker {
  public:
   enum class Kind {
     kList,            // a regular file, open for reading (fd())
-    kListFailed,      // a regular file that could not be opened (error_number())
+    kListFailed,      // a regular file that could not be opened, or a symbolic link whose
+                      // target cannot be reached (error_number())
     kDirectoryFailed  // a directory below the top that could not be read; it is skipped
   };
 
@@ -62,15 +65,19 @@ class DirectoryWalker {
     std::string key;  // the name, with '/' behind it for a directory: sorts as paths do
     char type;        // a file, a directory or a symbolic link
   };
-  // One open directory on the way down: its descriptor, its sorted names, the next one due.
+  // One directory on the way down: its descriptor (-1 while closed), its sorted names, the
+  // next one due.
   struct Level {
     int fd;
+    FileIdentity identity;
     std::size_t path_size;  // where its names start in path_
     std::vector<Name> names;
     std::size_t next = 0;
   };
 
+  int open_top() const;
   bool enter(int fd);
+  bool reopen();
   bool read_names(int fd, std::vector<Name>& names);
   bool visit(Level& level, const Name& name);
   bool open_file(int dir_fd, const std::string& name, bool link);

@@ -24,7 +24,7 @@ struct Tree {
     std::filesystem::permissions(root, std::filesystem::perms::all,
                                  std::filesystem::perm_options::add);
     for (const auto& e : std::filesystem::recursive_directory_iterator(root))
-      if (e.is_directory() && !e.is_symlink())
+      if (!e.is_symlink() && e.is_directory())
         std::filesystem::permissions(e.path(), std::filesystem::perms::owner_all,
                                      std::filesystem::perm_options::add);
     std::filesystem::remove_all(root);
@@ -73,7 +73,11 @@ TEST(DirectoryWalker, GivesRegularFilesInByteOrderOfTheirPaths) {
   ASSERT_EQ(::mkfifo((t.root + "/fifo").c_str(), 0644), 0);  // opened, it would block
   std::filesystem::create_directory_symlink(t.root + "/a", t.root + "/link-to-dir");
   std::filesystem::create_symlink(t.root + "/a.lst", t.root + "/link-to-file");
+  std::filesystem::create_symlink(t.root + "/fifo", t.root + "/link-to-fifo");
+  // Links whose target cannot be reached are lists that cannot be opened.
   std::filesystem::create_symlink(t.root + "/nowhere", t.root + "/dangling");
+  std::filesystem::create_symlink("loop-b", t.root + "/loop-a");
+  std::filesystem::create_symlink("loop-a", t.root + "/loop-b");
   const std::string r = t.root;
   const std::vector<std::string> expected = {
       "list " + r + "/Z.LST Z.LST\n",
@@ -82,7 +86,10 @@ TEST(DirectoryWalker, GivesRegularFilesInByteOrderOfTheirPaths) {
       "list " + r + "/a/b/deep.lst a/b/deep.lst\n",
       "list " + r + "/a/b0 a/b0\n",
       "list " + r + "/a/x a/x\n",
+      "unreadable list " + r + "/dangling",
       "list " + r + "/link-to-file a.lst\n",
+      "unreadable list " + r + "/loop-a",
+      "unreadable list " + r + "/loop-b",
       "list " + r +
           "/\x81"
           "ber.lst \x81"
@@ -105,6 +112,32 @@ TEST(DirectoryWalker, LeavesOutExcludedFiles) {
   EXPECT_EQ(
       walk(t.root, {{st.st_dev, st.st_ino}}),
       (std::vector<std::string>{"list " + t.root + "/a.lst x\n", "list " + t.root + "/z.lst x\n"}));
+}
+
+// However deep the tree, only the deepest 32 directories are held open; those above are
+// opened again on the way back, and one moved away meanwhile is reported, not followed.
+TEST(DirectoryWalker, HoldsFewDirectoriesOpenInADeepTree) {
+  Tree t;
+  std::vector<std::string> dirs = {t.root + "/"};
+  for (int depth = 1; depth < 40; ++depth) dirs.push_back(dirs.back() + "d/");
+  for (int depth = 0; depth < 40; ++depth)
+    t.file(dirs[depth].substr(t.root.size() + 1) + "l.lst", std::to_string(depth) + "\n");
+  auto open_files = [] {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {});
+  };
+  DirectoryWalker walker(t.root, {});
+  ASSERT_TRUE(walker.open());
+  const auto before = open_files();  // the top is open
+  ASSERT_TRUE(walker.next());
+  EXPECT_EQ(walker.path(), dirs[39] + "l.lst");
+  EXPECT_EQ(open_files() - before, 32) << "31 more directories and the list";
+  std::filesystem::rename(t.root + "/d", t.root + "/moved");
+  std::vector<std::string> expected;
+  for (int depth = 38; depth >= 8; --depth)
+    expected.push_back("list " + dirs[depth] + "l.lst " + std::to_string(depth) + "\n");
+  expected.push_back("unreadable directory " + t.root + "/d");
+  expected.push_back("list " + t.root + "/l.lst 0\n");
+  EXPECT_EQ(walk(walker), expected);
 }
 
 TEST(DirectoryWalker, TopThatIsNoDirectory) {

@@ -92,11 +92,16 @@ TEST_F(Collection, OutputFilesAreNeverSearched) {
   EXPECT_EQ(r.err, "");
 }
 
-// FIFOs and devices are no lists and never block the run; an unreadable list is reported
-// in one line on standard error and the others are searched.
+// FIFOs and devices are no lists and never block the run, nor do links to them; an
+// unreadable list, or a link whose target cannot be reached, is reported in one line on
+// standard error and the others are searched.
 TEST_F(Collection, UnreadableListsAreReportedAndSkipped) {
   ASSERT_EQ(::mkfifo(path("lists/fifo").c_str(), 0644), 0);
   ::symlink("/dev/zero", path("lists/zero").c_str());
+  ::symlink("fifo", path("lists/to-fifo").c_str());
+  ::symlink("/nowhere/all.lst", path("lists/broken.lst").c_str());
+  ::symlink("loop-b", path("lists/loop-a").c_str());
+  ::symlink("loop-a", path("lists/loop-b").c_str());
   write_file("lists/sub/locked.lst", kList);
   ::chmod(path("lists/sub/locked.lst").c_str(), 0);
   // Permissions bind an unprivileged user only: as root, the run is made as nobody.
@@ -106,15 +111,32 @@ TEST_F(Collection, UnreadableListsAreReportedAndSkipped) {
   RunResult r = run_shell(as_user + "$ZEB lists dos -c");
   EXPECT_EQ(r.out, expected());
   // Standard error shows the program's texts as UTF-8.
+  const std::string links =
+      "zeb: Fileliste |lists/broken.lst| \u00fcbersprungen: No such file or directory\n"
+      "zeb: Fileliste |lists/loop-a| \u00fcbersprungen: Too many levels of symbolic links\n"
+      "zeb: Fileliste |lists/loop-b| \u00fcbersprungen: Too many levels of symbolic links\n";
   const std::string report =
       "zeb: Fileliste |lists/sub/locked.lst| \u00fcbersprungen: Permission denied\n";
-  EXPECT_EQ(r.err, report);
+  EXPECT_EQ(r.err, links + report);
   EXPECT_EQ(r.status, 8);
   // Where both meet in one file, the report stands where it happened.
   RunResult merged = run_shell(as_user + "$ZEB lists dos -c >m.out 2>&1");
   std::string in_place = expected();
   in_place.insert(in_place.find("Datei: lists/z.lst"), report);
+  in_place.insert(in_place.find("Datei: lists/sub/c.lst"), links);
   EXPECT_EQ(read_file("m.out"), in_place);
+}
+
+// A tree deeper than the limit of open files is searched whole.
+TEST_F(Collection, DeepTreeUnderALowLimitOfOpenFiles) {
+  std::string dir = "deep/";
+  for (int depth = 0; depth < 200; ++depth, dir += "d/") {
+    std::filesystem::create_directories(path(dir));
+    write_file(dir + "l.lst", crlf(kXdos));
+  }
+  RunResult r = run_shell("ulimit -n 64 && $ZEB deep xdos -c");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 200);
 }
 
 // A packed list cut off is read up to the cut: its entries so far stay written, one line on
