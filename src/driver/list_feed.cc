@@ -25,8 +25,8 @@ ListFeed::OwnedFd::~OwnedFd() {
   if (fd >= 0) ::close(fd);
 }
 
-ListFeed::ListFeed(Channel& err, std::vector<FileIdentity> excluded)
-    : err_(err), excluded_(std::move(excluded)) {}
+ListFeed::ListFeed(Channel& err, std::vector<FileIdentity> excluded, StopCheck& stop)
+    : err_(err), excluded_(std::move(excluded)), stop_(stop), read_ahead_(stop) {}
 
 // The steps go first: their unpacking is given up before the thread ends.
 ListFeed::~ListFeed() {
@@ -37,7 +37,7 @@ bool ListFeed::open(std::string_view path, SignalWatch* watch) {
   root_ = path;
   struct stat st;
   if (path == "-" || ::stat(root_.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-    list_ = open_list(path, watch);
+    list_ = open_list(path, stop_, watch);
     fault_ = list_.fault();
     return fault_ == ListFault::kNone;
   }
@@ -88,11 +88,13 @@ void ListFeed::take_step(Step& step) {
   switch (walker_->kind()) {
     case DirectoryWalker::Kind::kList:
       step.file.fd = walker_->take_fd();
-      step.list = open_list_file(step.file.fd);
+      step.list = open_list_file(step.file.fd, stop_);
       if (step.list.fault() != ListFault::kNone) {
         step.kind = "Fileliste";
         step.reason = fault_text(step.list.fault());
       } else if (step.list.packed()) {
+        // Unpacked on the thread from now on: it stops when the search gives the list up.
+        step.list.ask(read_ahead_.given_up());
         step.ahead = read_ahead_.add(step.list.source());
       }
       break;

@@ -23,8 +23,9 @@ class Channel;
 class ListFeed {
  public:
   // Reports go to err. The files in excluded (the output file, the file behind standard
-  // output) are never searched as lists of a directory.
-  ListFeed(Channel& err, std::vector<FileIdentity> excluded);
+  // output) are never searched as lists of a directory. stop is asked while a list is
+  // unpacked or waited for.
+  ListFeed(Channel& err, std::vector<FileIdentity> excluded, StopCheck& stop);
   ~ListFeed();
   ListFeed(const ListFeed&) = delete;
   ListFeed& operator=(const ListFeed&) = delete;
@@ -78,6 +79,7 @@ class ListFeed {
 
   Channel& err_;
   std::vector<FileIdentity> excluded_;
+  StopCheck& stop_;
   std::string root_;
   OpenedList list_;  // the one list of a run on a single list
   ReadAhead read_ahead_;

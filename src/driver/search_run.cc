@@ -14,6 +14,7 @@
 #include "driver/command_line.h"
 #include "driver/list_feed.h"
 #include "driver/program.h"
+#include "driver/run_stop.h"
 #include "driver/usage.h"
 #include "input/list_opener.h"
 #include "mask/config_failure.h"
@@ -57,18 +58,18 @@ bool stopped(SearchEnd end) {
 
 // What stops a search where it is, looked at once a block: file is the output file's channel,
 // or nullptr. After a termination signal the process ends by it once the results are written.
-std::optional<SearchEnd> stop_asked(Program& p, const Channel* file) {
+std::optional<SearchEnd> stop_asked(Program& p, RunStop& stop, const Channel* file) {
   // A closed pipe takes the rest of the results quietly; searching on would be for nobody.
   if (p.out.reader_gone() || (file != nullptr && file->reader_gone()))
     return SearchEnd::kReaderGone;
   if (pending_signal() != 0) return SearchEnd::kSignal;
-  // Extended keys arrive as two codes, one per look. Only Esc stops the search.
-  if (p.console.key_waiting_cheap() && p.console.con_getch() == 27) return SearchEnd::kEsc;
+  // Esc, asked also by the unpacking while a block is filled.
+  if (stop.should_stop()) return SearchEnd::kEsc;
   return std::nullopt;
 }
 
-SearchEnd search_list(Program& p, EntrySearch& search, ListSource& source, std::string_view name,
-                      const Channel* file) {
+SearchEnd search_list(Program& p, RunStop& stop, EntrySearch& search, ListSource& source,
+                      std::string_view name, const Channel* file) {
   LineReader reader(source, p.run.read_block_size);
   ListScanner scanner(p.settings, search);
   search.begin_list(name);
@@ -79,9 +80,10 @@ SearchEnd search_list(Program& p, EntrySearch& search, ListSource& source, std::
     reader.consume_to(scanner.scan(reader.begin(), reader.end(), reader.at_eof()));
     // Asked after the block, so that the bytes read before a signal arrived are searched.
     if (reader.at_eof()) break;
-    if (const auto stop = stop_asked(p, file)) return *stop;
+    if (const auto end = stop_asked(p, stop, file)) return *end;
   } while (!reader.at_eof());
-  if (reader.failed()) return SearchEnd::kFailed;
+  // A read given up for the stop is no fault of the list.
+  if (reader.failed()) return stop.stopped() ? SearchEnd::kEsc : SearchEnd::kFailed;
   search.finish_list();
   return SearchEnd::kDone;
 }
@@ -143,13 +145,14 @@ void save_settings(Program& p) {
 
 // Searches the lists one after the other. A list of a directory that cannot be read on is
 // reported, and the next one searched.
-SearchEnd search_lists(Program& p, EntrySearch& search, ListFeed& lists, const Channel* file) {
+SearchEnd search_lists(Program& p, RunStop& stop, EntrySearch& search, ListFeed& lists,
+                       const Channel* file) {
   do {
-    const SearchEnd end = search_list(p, search, lists.source(), lists.name(), file);
+    const SearchEnd end = search_list(p, stop, search, lists.source(), lists.name(), file);
     if (stopped(end) || !lists.collection()) return end;
     if (end == SearchEnd::kFailed) lists.report_read_failure();
     // Also between two lists: each may be a single block, never asked within.
-    if (const auto stop = stop_asked(p, file)) return *stop;
+    if (const auto end = stop_asked(p, stop, file)) return *end;
   } while (lists.next());
   return SearchEnd::kDone;
 }
@@ -178,7 +181,8 @@ int search(Program& p) {
   }
   // From here Ctrl+C, SIGTERM and SIGHUP stop the search as Esc does.
   SignalWatch* signals = p.console.hold_signals();
-  ListFeed lists(p.err, output_files(s));
+  RunStop stop(p.console);
+  ListFeed lists(p.err, output_files(s), stop);
   if (!lists.open(s.suchdatei.view(), signals)) {
     p.report.concerning("Fileliste: |", s.suchdatei.view(), "|\n", fault_text(lists.fault()));
     return 1;
@@ -204,7 +208,7 @@ int search(Program& p) {
   if (areas_only) s.areacontrol = false;
   ResultSink sink(s, p.translation, p.out, file.get(), p.console, areas_only);
   EntrySearch entries(s, sink);
-  SearchEnd end = search_lists(p, entries, lists, file.get());
+  SearchEnd end = search_lists(p, stop, entries, lists, file.get());
   // A signal that came after the last block still ends the process: the run says it stopped.
   if (stopped(end) || pending_signal() != 0) s.etext.assign(kAbortText);
   int status = end_run(p, &sink, entries.found());

@@ -127,10 +127,13 @@ class FailedSource final : public ListSource {
 
 }  // namespace
 
+OpenedList::OpenedList() : stop_(std::make_unique<StopRelay>()) {}
+
 OpenedList::OpenedList(OpenedList&& other) noexcept
     : fault_(other.fault_),
       packed_(other.packed_),
       fd_(other.fd_),
+      stop_(std::move(other.stop_)),
       layers_(std::move(other.layers_)) {
   other.fd_ = -1;
 }
@@ -141,6 +144,7 @@ OpenedList& OpenedList::operator=(OpenedList&& other) noexcept {
     fault_ = other.fault_;
     packed_ = other.packed_;
     fd_ = other.fd_;
+    stop_ = std::move(other.stop_);
     layers_ = std::move(other.layers_);
     other.fd_ = -1;
   }
@@ -166,8 +170,9 @@ Layer& OpenedList::add(Args&&... args) {
   return made;
 }
 
-OpenedList open_list(std::string_view path, SignalWatch* watch) {
+OpenedList open_list(std::string_view path, StopCheck& stop, SignalWatch* watch) {
   OpenedList list;
+  list.ask(stop);
   int fd = STDIN_FILENO;
   if (path != "-") {
     fd = ::open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC);
@@ -187,8 +192,9 @@ OpenedList open_list(std::string_view path, SignalWatch* watch) {
   return list;
 }
 
-OpenedList open_list_file(int fd) {
+OpenedList open_list_file(int fd, StopCheck& stop) {
   OpenedList list;
+  list.ask(stop);
   list.read_from(fd, true);
   return list;
 }
@@ -282,14 +288,14 @@ void OpenedList::read_from(int fd, bool file, SignalWatch* watch) {
                                               " Bytes lang; ein Teil eines mehrteiligen Archivs?"));
       return;
     }
-    add<PackedSource>(packing, *top, file ? fd : -1);
+    add<PackedSource>(packing, *top, *stop_, file ? fd : -1);
   } else {
     // What a stream unpacks to may be an archive itself (a packed tar). compress and the
     // older lz4 format are left to libarchive.
     if (packing == Packing::kCompress || (packing == Packing::kLz4 && !lz4_frames))
-      top = &add<PackedSource>(packing, *top);
+      top = &add<PackedSource>(packing, *top, *stop_);
     else
-      top = &add<StreamSource>(packing, *top, skipped);
+      top = &add<StreamSource>(packing, *top, *stop_, skipped);
     Head inner = read_head(*top);
     packing = recognise_packing(inner.bytes);
     top = &add<HeadSource>(std::move(inner), *top);
@@ -298,7 +304,7 @@ void OpenedList::read_from(int fd, bool file, SignalWatch* watch) {
     } else if (packing == Packing::kSevenZip) {
       fault_ = ListFault::kNeedsFile;
     } else if (is_archive(packing)) {
-      add<PackedSource>(packing, *top);
+      add<PackedSource>(packing, *top, *stop_);
     }
   }
 }

@@ -3,6 +3,7 @@
 // from its descriptor.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,7 +23,7 @@ enum class ListFault {
 // An open list: the source its bytes come through, or the fault that stopped it.
 class OpenedList {
  public:
-  OpenedList() = default;
+  OpenedList();
   OpenedList(OpenedList&& other) noexcept;
   OpenedList& operator=(OpenedList&& other) noexcept;
   ~OpenedList();
@@ -32,10 +33,17 @@ class OpenedList {
   ListSource& source() const { return *layers_.back(); }
   // Whether its bytes are unpacked while it is read.
   bool packed() const { return packed_; }
+  // From now on its unpackers ask stop (the list is read on another thread).
+  void ask(StopCheck& stop) { stop_->to.store(&stop, std::memory_order_relaxed); }
 
  private:
-  friend OpenedList open_list(std::string_view path, SignalWatch* watch);
-  friend OpenedList open_list_file(int fd);
+  friend OpenedList open_list(std::string_view path, StopCheck& stop, SignalWatch* watch);
+  friend OpenedList open_list_file(int fd, StopCheck& stop);
+  // The check the unpacking layers ask, passed on to the one that holds now.
+  struct StopRelay final : StopCheck {
+    bool should_stop() override { return to.load(std::memory_order_relaxed)->should_stop(); }
+    std::atomic<StopCheck*> to{nullptr};
+  };
   // Reads the list from fd (a regular file when file is set; else a wait for its bytes gives
   // up on a signal the watch notes): its packing is told from its first bytes and the
   // unpacking layers set up.
@@ -46,16 +54,18 @@ class OpenedList {
 
   ListFault fault_ = ListFault::kNone;
   bool packed_ = false;
-  int fd_ = -1;  // the file opened here (standard input is left open)
+  int fd_ = -1;                      // the file opened here (standard input is left open)
+  std::unique_ptr<StopRelay> stop_;  // in place however the list moves
   // Each layer reads from the one before it: the file, its first bytes again, the unpacker.
   std::vector<std::unique_ptr<ListSource>> layers_;
 };
 
-// Opens the list at path; "-" is standard input. With a watch, a read that waits for the
-// list's bytes (a pipe whose writer is silent) gives up when a termination signal arrives.
-OpenedList open_list(std::string_view path, SignalWatch* watch = nullptr);
+// Opens the list at path; "-" is standard input. Its unpackers ask stop whether to go on.
+// With a watch, a read that waits for the list's bytes (a pipe whose writer is silent) gives
+// up when a termination signal arrives.
+OpenedList open_list(std::string_view path, StopCheck& stop, SignalWatch* watch = nullptr);
 // Reads the list from fd, a regular file already open; fd is left open.
-OpenedList open_list_file(int fd);
+OpenedList open_list_file(int fd, StopCheck& stop);
 
 // The report line of a fault (code page 437, ends with a line feed).
 const char* fault_text(ListFault fault);

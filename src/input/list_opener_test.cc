@@ -30,6 +30,8 @@ class OpenList : public ::testing::Test {
     return path;
   }
 
+  OpenedList open(const std::string& path) { return open_list(path, never_); }
+
   // Everything the list gives, read chunk bytes at a time; "<error: ...>" where it failed.
   static std::string read_all(ListSource& source, std::size_t chunk) {
     std::string text, buffer(chunk, '\0');
@@ -42,6 +44,7 @@ class OpenList : public ::testing::Test {
   }
 
   std::string dir_;
+  test::NeverStop never_;
 };
 
 const std::vector<test::Member> kMembers = {
@@ -58,7 +61,7 @@ TEST_F(OpenList, ArchiveMembersFollowEachOtherAndEachEndsItsLastLine) {
                                   test::gzip_stored(test::tar_archive(kMembers))};
   for (const std::string& archive : archives) {
     for (std::size_t chunk : {1, 7, 1 << 16}) {
-      OpenedList list = open_list(write(archive));
+      OpenedList list = open(write(archive));
       ASSERT_EQ(list.fault(), ListFault::kNone);
       EXPECT_EQ(read_all(list.source(), chunk), kJoined) << chunk;
     }
@@ -67,7 +70,7 @@ TEST_F(OpenList, ArchiveMembersFollowEachOtherAndEachEndsItsLastLine) {
 
 TEST_F(OpenList, PlainFileIsReadStraightFromItsDescriptor) {
   for (const std::string& text : {"PKZ204G.EXE 202k PKZIP 2.04g\r\n"s, ""s, "\x1F"s}) {
-    OpenedList list = open_list(write(text));
+    OpenedList list = open(write(text));
     ASSERT_EQ(list.fault(), ListFault::kNone);
     EXPECT_NE(dynamic_cast<DescriptorSource*>(&list.source()), nullptr);
     EXPECT_EQ(read_all(list.source(), 5), text);
@@ -77,18 +80,18 @@ TEST_F(OpenList, PlainFileIsReadStraightFromItsDescriptor) {
 TEST_F(OpenList, FaultsBeforeTheSearch) {
   const std::string seven_zip = "7z\xBC\xAF\x27\x1C\x00\x04"s + std::string(40, '\0');
   const std::string arj = "\x60\xEA\x2A\x00"s + std::string(60, 'x');
-  EXPECT_EQ(open_list(dir_ + "/fehlt.lst").fault(), ListFault::kCannotOpen);
-  EXPECT_EQ(open_list(dir_).fault(), ListFault::kCannotOpen);
-  EXPECT_EQ(open_list(write(arj)).fault(), ListFault::kArj);
-  EXPECT_EQ(open_list(write(test::gzip_stored(arj))).fault(), ListFault::kArj);
-  EXPECT_EQ(open_list(write(test::gzip_stored(seven_zip))).fault(), ListFault::kNeedsFile);
+  EXPECT_EQ(open(dir_ + "/fehlt.lst").fault(), ListFault::kCannotOpen);
+  EXPECT_EQ(open(dir_).fault(), ListFault::kCannotOpen);
+  EXPECT_EQ(open(write(arj)).fault(), ListFault::kArj);
+  EXPECT_EQ(open(write(test::gzip_stored(arj))).fault(), ListFault::kArj);
+  EXPECT_EQ(open(write(test::gzip_stored(seven_zip))).fault(), ListFault::kNeedsFile);
 }
 
 TEST_F(OpenList, DamageIsReportedAfterTheBytesBeforeIt) {
   // Two stored blocks; the second is cut short.
   const std::string text(70000, 'x');
   const std::string packed = test::gzip_stored(text);
-  OpenedList list = open_list(write(packed.substr(0, 66000)));
+  OpenedList list = open(write(packed.substr(0, 66000)));
   ASSERT_EQ(list.fault(), ListFault::kNone);
   const std::string read = read_all(list.source(), 1 << 16);
   // What was unpacked before the cut comes first, at least the whole first block.
@@ -101,10 +104,34 @@ TEST_F(OpenList, DamageIsReportedAfterTheBytesBeforeIt) {
             "Fehler beim Entpacken der Fileliste!\nabgeschnitten nach Byte 66000\n");
 }
 
+// A stop that comes while the unpacking yields nothing (members without content) ends the
+// read there, not after the members.
+TEST_F(OpenList, UnpackingThatYieldsNothingStopsWhenAsked) {
+  struct StopAfter final : StopCheck {
+    bool should_stop() override { return --asks < 0; }
+    int asks = 3;
+  };
+  std::vector<test::Member> empty_members;
+  for (int i = 0; i < 3000; ++i) empty_members.push_back({"leer" + std::to_string(i), ""});
+  empty_members.push_back({"z.lst", "Z.ZIP 1 01.01.95 dahinter\n"});
+  std::string empty_streams;
+  for (int i = 0; i < 20000; ++i) empty_streams += test::gzip_stored("");
+  const std::string lists[] = {test::tar_archive(empty_members),
+                               test::gzip_stored(test::tar_archive(empty_members)),
+                               empty_streams + test::gzip_stored("Z.ZIP 1 01.01.95 dahinter\n")};
+  for (const std::string& packed : lists) {
+    StopAfter stop;
+    OpenedList list = open_list(write(packed), stop);
+    ASSERT_EQ(list.fault(), ListFault::kNone);
+    EXPECT_EQ(read_all(list.source(), 1 << 16).substr(0, 7), "<error:");
+    EXPECT_LT(stop.asks, 0);
+  }
+}
+
 TEST_F(OpenList, DamagedMemberIsNamed) {
   std::string archive = test::lha_archive(kMembers);
   archive[archive.find("B.ZIP")] = 'X';  // its CRC no longer holds
-  OpenedList list = open_list(write(archive));
+  OpenedList list = open(write(archive));
   ASSERT_EQ(list.fault(), ListFault::kNone);
   const std::string read = read_all(list.source(), 1 << 16);
   EXPECT_EQ(read.substr(0, 33), kJoined.substr(0, 33)) << read;

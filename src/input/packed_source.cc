@@ -58,9 +58,10 @@ int support(struct archive* a, Packing packing) {
 
 }  // namespace
 
-PackedSource::PackedSource(Packing packing, ListSource& in, int seek_fd)
+PackedSource::PackedSource(Packing packing, ListSource& in, StopCheck& stop, int seek_fd)
     : archive_(archive_read_new()),
       in_(in),
+      stop_(stop),
       seek_fd_(seek_fd),
       archive_members_(is_archive(packing)),
       input_(new char[kInputBlock]) {
@@ -90,7 +91,9 @@ bool PackedSource::open(Packing packing) {
 
 long PackedSource::read_input(struct archive* a, void* self, const void** block) {
   auto* source = static_cast<PackedSource*>(self);
-  const long n = source->in_.read(source->input_.get(), kInputBlock);
+  // A long header, or members without content, take input without giving bytes.
+  const long n =
+      source->stop_.should_stop() ? -1 : source->in_.read(source->input_.get(), kInputBlock);
   if (n < 0) {
     source->input_failed_ = true;
     archive_set_error(a, EIO, "read error");
@@ -133,6 +136,10 @@ long PackedSource::read(char* buffer, std::size_t size) {
 bool PackedSource::next_block() {
   static constexpr char kLineFeed = '\n';
   while (!ended_ && !failed_) {
+    if (stop_.should_stop()) {
+      failed_ = true;
+      return false;
+    }
     if (!in_member_) {
       if (!next_member()) return false;
       // The end of a member ends its last line: members never run into each other.

@@ -20,8 +20,8 @@ class PackedSource final : public ListSource {
  public:
   // Reads the list packed as packing (a stream or an archive) from in. seek_fd is the open
   // regular file under in, or -1: archive readers that seek (7z, zip's central directory)
-  // move in it directly.
-  PackedSource(Packing packing, ListSource& in, int seek_fd = -1);
+  // move in it directly. stop is asked for each member and each block of packed bytes.
+  PackedSource(Packing packing, ListSource& in, StopCheck& stop, int seek_fd = -1);
   ~PackedSource() override;
   PackedSource(const PackedSource&) = delete;
   PackedSource& operator=(const PackedSource&) = delete;
@@ -45,6 +45,7 @@ class PackedSource final : public ListSource {
 
   struct archive* archive_;
   ListSource& in_;
+  StopCheck& stop_;
   int seek_fd_;
   bool archive_members_;  // members are named in a report; a stream's one member is not
   std::unique_ptr<char[]> input_;

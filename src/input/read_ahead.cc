@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 namespace zeb {
@@ -25,7 +26,15 @@ bool AheadSource::unpack_failed() const {
   return unpack_failed_;
 }
 
-ReadAhead::ReadAhead(std::size_t blocks, std::size_t block_size) : block_size_(block_size) {
+namespace {
+
+// How long the search waits for a block before it asks whether to stop.
+constexpr std::chrono::milliseconds kStopPoll{20};
+
+}  // namespace
+
+ReadAhead::ReadAhead(StopCheck& stop, std::size_t blocks, std::size_t block_size)
+    : stop_check_(stop), block_size_(block_size) {
   for (std::size_t i = 0; i < blocks; ++i) {
     // Left unfilled: only what a read puts there is ever looked at.
     pool_.emplace_back(new char[block_size]);
@@ -37,6 +46,7 @@ ReadAhead::~ReadAhead() {
   {
     std::lock_guard<std::mutex> hold(lock_);
     stop_ = true;
+    given_up_.flag = true;
   }
   changed_.notify_all();
   if (thread_.joinable()) thread_.join();
@@ -70,6 +80,7 @@ void ReadAhead::run() {
     char* block = free_.back();
     free_.pop_back();
     reading_ = true;
+    given_up_.flag = false;
     hold.unlock();
     std::size_t filled = 0;
     long n = 1;
@@ -97,7 +108,13 @@ void ReadAhead::run() {
 
 long ReadAhead::take(AheadSource& list, char* buffer, std::size_t size) {
   std::unique_lock<std::mutex> hold(lock_);
-  changed_.wait(hold, [&] { return !list.ready_.empty() || list.ended_; });
+  // Waits in short steps: the thread may work long on a list that yields nothing.
+  while (!changed_.wait_for(hold, kStopPoll, [&] { return !list.ready_.empty() || list.ended_; })) {
+    hold.unlock();
+    const bool stop = stop_check_.should_stop();
+    hold.lock();
+    if (stop) return -1;
+  }
   if (list.ready_.empty()) return list.end_;
   // A ready block is the search's alone: it is copied out without the lock (the deque keeps
   // its elements in place while the thread adds behind them).
@@ -121,6 +138,7 @@ long ReadAhead::take(AheadSource& list, char* buffer, std::size_t size) {
 void ReadAhead::drop(AheadSource& list) {
   std::unique_lock<std::mutex> hold(lock_);
   list.dropped_ = true;
+  if (reading_ && !queue_.empty() && queue_.front() == &list) given_up_.flag = true;
   changed_.wait(hold, [&] { return !reading_ || queue_.empty() || queue_.front() != &list; });
   for (const AheadSource::Block& block : list.ready_) free_.push_back(block.bytes);
   list.ready_.clear();

@@ -4,6 +4,7 @@
 // Memory stays the pool's, whatever the lists hold.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -54,8 +55,9 @@ class AheadSource final : public ListSource {
 
 class ReadAhead {
  public:
-  // blocks of block_size bytes are the most read ahead at any time.
-  explicit ReadAhead(std::size_t blocks = 8, std::size_t block_size = 1 << 18);
+  // blocks of block_size bytes are the most read ahead at any time. stop is asked while the
+  // search waits for a block, so that Esc is seen while the thread works long on a list.
+  explicit ReadAhead(StopCheck& stop, std::size_t blocks = 8, std::size_t block_size = 1 << 18);
   ~ReadAhead();
   ReadAhead(const ReadAhead&) = delete;
   ReadAhead& operator=(const ReadAhead&) = delete;
@@ -63,6 +65,9 @@ class ReadAhead {
   // Queues from to be read ahead after the lists queued before it; its bytes come through
   // the source given back. The thread starts with the first list.
   std::unique_ptr<AheadSource> add(ListSource& from);
+  // What the unpackers of a list read here are to ask: true while the search no longer wants
+  // the list being read.
+  StopCheck& given_up() { return given_up_; }
 
  private:
   friend class AheadSource;
@@ -71,6 +76,13 @@ class ReadAhead {
   void drop(AheadSource& list);
   long take(AheadSource& list, char* buffer, std::size_t size);
 
+  struct GivenUp final : StopCheck {
+    bool should_stop() override { return flag.load(std::memory_order_relaxed); }
+    std::atomic<bool> flag{false};
+  };
+
+  StopCheck& stop_check_;
+  GivenUp given_up_;
   const std::size_t block_size_;
   std::vector<std::unique_ptr<char[]>> pool_;
   std::vector<char*> free_;

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "support/test_archives.h"
 
 namespace zeb {
 namespace {
@@ -47,7 +51,8 @@ TEST(ReadAhead, ListsComeThroughWholeAndInOrder) {
   lists.emplace_back("head line of b\r\n", 9);
   lists.emplace_back(std::string(33, 'c'));
   for (std::size_t read_size : {1, 3, 64}) {
-    ReadAhead ahead(2, 7);
+    test::NeverStop never;
+    ReadAhead ahead(never, 2, 7);
     std::vector<std::unique_ptr<AheadSource>> sources;
     std::vector<MemorySource> copies = lists;
     for (MemorySource& list : copies) sources.push_back(ahead.add(list));
@@ -63,7 +68,8 @@ TEST(ReadAhead, ListsComeThroughWholeAndInOrder) {
 TEST(ReadAhead, ListsGivenUpFreeTheirBlocks) {
   MemorySource first(std::string(50, 'x')), second(std::string(50, 'y')), third("zz"),
       fourth(std::string(50, 'w'));
-  ReadAhead ahead(2, 4);
+  test::NeverStop never;
+  ReadAhead ahead(never, 2, 4);
   auto a = ahead.add(first);
   auto b = ahead.add(second);
   auto c = ahead.add(third);
@@ -74,6 +80,30 @@ TEST(ReadAhead, ListsGivenUpFreeTheirBlocks) {
   b.reset();
   EXPECT_EQ(drain(*c, 8), "zz<end>");
   // d stays queued, its blocks taken, when the read-ahead ends.
+}
+
+// The search waiting for a list that the thread works on long sees a stop; giving the list
+// up then stops the work on the thread.
+TEST(ReadAhead, StopIsSeenWhileTheThreadWorksLong) {
+  struct Endless final : ListSource {  // works until its unpacking is told to stop
+    explicit Endless(StopCheck& stop) : stop(stop) {}
+    long read(char*, std::size_t) override {
+      while (!stop.should_stop()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      return -1;
+    }
+    StopCheck& stop;
+  };
+  struct StopAfter final : StopCheck {
+    bool should_stop() override { return --asks < 0; }
+    int asks = 2;
+  } stop;
+  ReadAhead ahead(stop, 2, 4);
+  Endless list(ahead.given_up());
+  auto source = ahead.add(list);
+  char buffer[4];
+  EXPECT_EQ(source->read(buffer, 4), -1);
+  EXPECT_LT(stop.asks, 0);
+  source.reset();  // returns once the thread has left the list
 }
 
 }  // namespace

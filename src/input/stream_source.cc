@@ -284,8 +284,9 @@ std::unique_ptr<StreamSource::Decoder> make_decoder(Packing packing) {
 
 }  // namespace
 
-StreamSource::StreamSource(Packing packing, ListSource& in, std::uint64_t offset)
+StreamSource::StreamSource(Packing packing, ListSource& in, StopCheck& stop, std::uint64_t offset)
     : in_(in),
+      stop_(stop),
       decoder_(make_decoder(packing)),
       input_(new unsigned char[kInputBlock]),
       offset_(offset) {
@@ -306,7 +307,10 @@ bool StreamSource::refill(std::size_t want) {
     at_ = 0;
   }
   while (end_ - at_ < want) {
-    const long n = in_.read(reinterpret_cast<char*>(input_.get() + end_), kInputBlock - end_);
+    // Streams without content take input without giving bytes.
+    const long n = stop_.should_stop()
+                       ? -1
+                       : in_.read(reinterpret_cast<char*>(input_.get() + end_), kInputBlock - end_);
     if (n < 0) {
       failed_ = true;
       input_failed_ = true;

@@ -18,8 +18,9 @@ namespace zeb {
 class StreamSource final : public ListSource {
  public:
   // Reads the list packed as packing from in; offset is where in's first byte stands in the
-  // packed list (after what was skipped before), so that reports name the list's bytes.
-  StreamSource(Packing packing, ListSource& in, std::uint64_t offset = 0);
+  // packed list (after what was skipped before), so that reports name the list's bytes. stop
+  // is asked before each block of packed bytes.
+  StreamSource(Packing packing, ListSource& in, StopCheck& stop, std::uint64_t offset = 0);
   ~StreamSource() override;
   StreamSource(const StreamSource&) = delete;
   StreamSource& operator=(const StreamSource&) = delete;
@@ -38,6 +39,7 @@ class StreamSource final : public ListSource {
   bool next_stream();
 
   ListSource& in_;
+  StopCheck& stop_;
   std::unique_ptr<Decoder> decoder_;
   std::unique_ptr<unsigned char[]> input_;
   std::size_t at_ = 0;  // the packed bytes not yet unpacked: input_[at_, end_)

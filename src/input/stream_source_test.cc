@@ -67,7 +67,8 @@ class Streams : public ::testing::Test {
   std::string read_list(const std::string& bytes) {
     const std::string path = dir_ + "/list";
     std::ofstream(path, std::ios::binary) << bytes;
-    OpenedList list = open_list(path);
+    test::NeverStop never;
+    OpenedList list = open_list(path, never);
     if (list.fault() != ListFault::kNone) return "<fault>";
     return read_all(list.source());
   }
@@ -146,7 +147,8 @@ TEST_F(Streams, WhatFollowsTheLastStreamIsReadOnOrReported) {
 
 TEST(StreamSource, ReadErrorBelowIsTheSystemsText) {
   FailingSource failing(test::gzip_stored(std::string(70000, 'x')).substr(0, 66000));
-  StreamSource source(Packing::kGzip, failing);
+  test::NeverStop never;
+  StreamSource source(Packing::kGzip, failing, never);
   std::string buffer(1 << 16, '\0');
   long n;
   while ((n = source.read(buffer.data(), buffer.size())) > 0) {

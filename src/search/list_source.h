@@ -21,6 +21,18 @@ class ListSource {
   virtual bool unpack_failed() const { return false; }
 };
 
+// Asked now and then by a source that may work long without giving a byte (unpacking members
+// without content, a long header, a list read ahead on another thread): whether the run is to
+// stop (Esc, a termination signal). Cheap enough to be asked for every member; once true, it
+// stays true. A source that is told to stop fails its read; whoever made the check knows why.
+class StopCheck {
+ public:
+  virtual bool should_stop() = 0;
+
+ protected:
+  ~StopCheck() = default;
+};
+
 class SignalWatch;
 
 // A list read straight from an open descriptor (not closed here). With a watch, a read that

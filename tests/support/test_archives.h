@@ -6,7 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "search/list_source.h"
+
 namespace zeb::test {
+
+// A run that is never stopped.
+struct NeverStop final : StopCheck {
+  bool should_stop() override { return false; }
+};
 
 struct Member {
   std::string name;

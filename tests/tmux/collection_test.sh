@@ -30,6 +30,34 @@ check "a Datei line for each list begun" test "$lists" -eq $(( (count + 19) / 20
 check "the header once" test "$(grep -c '^=\{79\}$' "$WORK/out.lf")" = 2
 check "terminal settings restored after Esc" same_terminal_settings
 
+# A packed list that yields nothing for a long while (a tar.gz of eight million members
+# without content, after one with a hit): Esc stops the run at once, the list read alone and
+# read ahead on the thread of a directory run.
+mkdir -p "$WORK/empty"
+python3 - "$WORK/empty/b.tgz" <<'PY'
+import gzip, sys, tarfile
+def member(name, data=b""):
+    info = tarfile.TarInfo(name)
+    info.size = len(data)
+    return info.tobuf(format=tarfile.USTAR_FORMAT) + data + b"\0" * (-len(data) % 512)
+empty = gzip.compress(member("leer") * 1024, mtime=0)
+with open(sys.argv[1], "wb") as out:
+    out.write(gzip.compress(member("a.lst", b"A.ZIP 1 treffer\r\nB.ZIP 2 x\r\n"), mtime=0))
+    for _ in range(8192):
+        out.write(empty)
+    out.write(gzip.compress(b"\0" * 1024, mtime=0))
+PY
+printf 'Z.ZIP 1 treffer\r\n' > "$WORK/empty/a.lst"
+for list in empty/b.tgz empty/; do
+  start_session "ZEB_HOME=$WORK $ZEB $list treffer > out.txt"
+  wait_raw
+  sleep 0.5
+  keys Escape
+  status=$(wait_done 5)
+  last=$(tr -d '\r' < "$WORK/out.txt" | grep -v '^$' | tail -1)
+  check "Esc while $list yields nothing" test "$last" = "Bis zum Abbruch der Suche gefundene Files: $status"
+done
+
 # A directory chosen in the mask's list dialog is searched as a collection.
 mkdir -p "$WORK/coll2/sub"
 printf 'A.ZIP 1 erste\r\n' > "$WORK/coll2/a.lst"
