@@ -8,10 +8,12 @@
 #include <cstdint>
 #include <cstring>
 
+#include "input/member_table.h"
 #include "input/packed_source.h"
 #include "input/signature.h"
 #include "input/stream_source.h"
 #include "input/unpack_fault.h"
+#include "input/unpack_limits.h"
 
 namespace zeb {
 
@@ -276,6 +278,9 @@ void OpenedList::read_from(int fd, bool file, SignalWatch* watch) {
     fault_ = ListFault::kArj;
   } else if (packing == Packing::kSevenZip && !file) {
     fault_ = ListFault::kNeedsFile;
+  } else if (file && member_table_bytes(packing, fd) > kMemberTableLimit) {
+    // Read from the file, an archive's member table is read whole before its first member.
+    fault_ = ListFault::kOverMemoryLimit;
   } else if (is_archive(packing)) {
     struct stat st;
     // A 7z archive's table of members lies at its end: a part of one that was cut off (or
@@ -319,6 +324,9 @@ const char* fault_text(ListFault fault) {
       return "ARJ-Archive k\x94nnen nicht gelesen werden!\n";
     case ListFault::kNeedsFile:
       return "7z-Archive k\x94nnen nur direkt aus einer Datei gelesen werden!\n";
+    case ListFault::kOverMemoryLimit:
+      return "Archiv mit zu vielen Mitgliedern: Verzeichnis der Mitglieder \x81"
+             "ber der Speichergrenze von 64 MiB!\n";
   }
   return "";
 }

@@ -15,9 +15,10 @@ namespace zeb {
 
 enum class ListFault {
   kNone,
-  kCannotOpen,  // missing, a directory, or not to be opened
-  kArj,         // an ARJ archive: recognised, never read
-  kNeedsFile,   // a 7z archive from standard input or inside a packed stream
+  kCannotOpen,       // missing, a directory, or not to be opened
+  kArj,              // an ARJ archive: recognised, never read
+  kNeedsFile,        // a 7z archive from standard input or inside a packed stream
+  kOverMemoryLimit,  // an archive whose member table would take more than the limit
 };
 
 // An open list: the source its bytes come through, or the fault that stopped it.

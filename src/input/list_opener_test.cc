@@ -1,6 +1,7 @@
 #include "input/list_opener.h"
 
 #include <gtest/gtest.h>
+#include <lzma.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "input/unpack_limits.h"
 #include "support/test_archives.h"
 
 namespace zeb {
@@ -126,6 +128,105 @@ TEST_F(OpenList, UnpackingThatYieldsNothingStopsWhenAsked) {
     EXPECT_EQ(read_all(list.source(), 1 << 16).substr(0, 7), "<error:");
     EXPECT_LT(stop.asks, 0);
   }
+}
+
+// text packed by liblzma as xz or lzma with a 4 KiB dictionary, its header then made to
+// claim dictionary bytes (xz: the nearest size its one byte can name).
+std::string lzma_packed(const std::string& text, bool xz, std::uint64_t dictionary) {
+  lzma_options_lzma options;
+  lzma_lzma_preset(&options, 0);
+  options.dict_size = 4096;
+  lzma_filter filters[] = {{LZMA_FILTER_LZMA2, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
+  lzma_stream s = LZMA_STREAM_INIT;
+  EXPECT_EQ(
+      xz ? lzma_stream_encoder(&s, filters, LZMA_CHECK_CRC32) : lzma_alone_encoder(&s, &options),
+      LZMA_OK);
+  std::string out(text.size() + 4096, '\0');
+  s.next_in = reinterpret_cast<const std::uint8_t*>(text.data());
+  s.avail_in = text.size();
+  s.next_out = reinterpret_cast<std::uint8_t*>(out.data());
+  s.avail_out = out.size();
+  EXPECT_EQ(lzma_code(&s, LZMA_FINISH), LZMA_STREAM_END);
+  out.resize(s.total_out);
+  lzma_end(&s);
+  if (!xz) {
+    out.replace(1, 4, test::little_endian(static_cast<unsigned>(dictionary), 4));
+    return out;
+  }
+  // The block header after the 12 bytes of the stream header: size, flags, the filter
+  // (LZMA2, one byte of properties), padding, its CRC-32.
+  EXPECT_EQ(out.substr(12, 5), std::string("\x02\x00\x21\x01\x00", 5));
+  int code = 0;
+  while (((2u | (code & 1u)) << (code / 2 + 11)) < dictionary) ++code;
+  out[16] = static_cast<char>(code);
+  out.replace(20, 4, test::little_endian(test::crc32(out.substr(12, 8)), 4));
+  return out;
+}
+
+// A dictionary or window over the limit is refused before the memory is taken, with a
+// report that names the limit; up to the limit the list is read.
+TEST_F(OpenList, DictionaryOverTheLimitIsRefused) {
+  const std::string text = "A.ZIP 1 01.01.95 erste\nB.ZIP 2 01.01.95 zweite\n";
+  const std::string refused = "<refused>";
+  auto xz = [&](std::uint64_t dictionary) { return lzma_packed(text, true, dictionary); };
+  // A bare lzma stream is recognised with a dictionary of 128 MiB at the most (with a larger
+  // one it is text), so it never comes near the limit.
+  auto lzma = [&](std::uint64_t dictionary) { return lzma_packed(text, false, dictionary); };
+  // zstd: a frame of one raw block, its window 2^log.
+  auto zstd = [&](int log) {
+    return "\x28\xB5\x2F\xFD\x00"s + static_cast<char>((log - 10) << 3) +
+           test::little_endian(static_cast<unsigned>(1 | text.size() << 3), 3) + text;
+  };
+  const std::pair<std::string, std::string> cases[] = {
+      {xz(4096), text},          {xz(kWindowLimit), text}, {xz(kWindowLimit + 1), refused},
+      {xz(2ull << 30), refused}, {lzma(4096), text},       {lzma(128 << 20), text},
+      {zstd(28), text},          {zstd(29), refused},
+  };
+  for (const auto& [packed, expected] : cases) {
+    OpenedList list = open(write(packed));
+    ASSERT_EQ(list.fault(), ListFault::kNone);
+    std::string read = read_all(list.source(), 1 << 16);
+    const std::size_t error = read.find("<error: ");
+    if (error != std::string::npos && read.find(kOverWindowLimit, error) != std::string::npos)
+      read = read.substr(0, error) + refused;
+    EXPECT_EQ(read, expected);
+  }
+}
+
+// A 7z archive of count empty members, its header not packed.
+std::string seven_zip_of_empty_members(int count) {
+  auto number = [](std::uint64_t v) {
+    std::string out;
+    int extra = 0;
+    while (extra < 8 && v >= (std::uint64_t{1} << (7 * (extra + 1)))) ++extra;
+    out += static_cast<char>((0xFF00 >> extra & 0xFF) | (extra < 8 ? v >> (8 * extra) : 0));
+    for (int i = 0; i < extra; ++i) out += static_cast<char>(v >> (8 * i));
+    return out;
+  };
+  const std::string all_set(static_cast<std::size_t>((count + 7) / 8), '\xFF');
+  std::string names(1, '\0');  // not external
+  for (int i = 0; i < count; ++i)
+    for (char c : "f" + std::to_string(i) + '\0') names += std::string{c, '\0'};
+  const std::string header = "\x01\x05"s + number(count) + "\x0E" + number(all_set.size()) +
+                             all_set + "\x0F" + number(all_set.size()) + all_set + "\x11" +
+                             number(names.size()) + names + "\0\0"s;
+  const std::string start = std::string(8, '\0') + test::little_endian(header.size(), 4) +
+                            std::string(4, '\0') + test::little_endian(test::crc32(header), 4);
+  return "7z\xBC\xAF\x27\x1C\x00\x04"s + test::little_endian(test::crc32(start), 4) + start +
+         header;
+}
+
+// An archive whose member table, told from its header, would take more than the limit is
+// refused before the search; one within it is read.
+TEST_F(OpenList, MemberTableOverTheLimitIsRefused) {
+  OpenedList few = open(write(seven_zip_of_empty_members(3)));
+  ASSERT_EQ(few.fault(), ListFault::kNone);
+  EXPECT_EQ(read_all(few.source(), 1 << 16), "");
+  EXPECT_EQ(open(write(seven_zip_of_empty_members(200000))).fault(), ListFault::kOverMemoryLimit);
+  // The end of a zip's central directory: 65535 members in a directory of 64 MiB.
+  const std::string zip_end = "PK\x05\x06"s + std::string(4, '\0') + "\xFF\xFF\xFF\xFF"s +
+                              test::little_endian(64u << 20, 4) + std::string(6, '\0');
+  EXPECT_EQ(open(write(zip_end)).fault(), ListFault::kOverMemoryLimit);
 }
 
 TEST_F(OpenList, DamagedMemberIsNamed) {

@@ -174,6 +174,7 @@ bool PackedSource::next_member() {
     const int status = archive_read_next_header(archive_, &entry);
     if (status == ARCHIVE_EOF) {
       ended_ = true;
+      release();
       return false;
     }
     // A warning (a name in an odd character set, say) leaves the member readable.
@@ -217,6 +218,7 @@ void PackedSource::fail() {
   failed_ = true;
   if (input_failed_) {
     error_ = in_.error();
+    release();
     return;
   }
   const char* reason = archive_ != nullptr ? archive_error_string(archive_) : nullptr;
@@ -239,6 +241,14 @@ void PackedSource::fail() {
   }
   error_ =
       unpack_fault_text(cause, at, member ? std::string_view(member_) : std::string_view(), words);
+  release();
+}
+
+// The unpacker's memory (its window, an archive's member table) goes back as soon as the list
+// is read, though the list may wait longer for the search.
+void PackedSource::release() {
+  archive_read_free(archive_);
+  archive_ = nullptr;
 }
 
 }  // namespace zeb

@@ -42,6 +42,7 @@ class PackedSource final : public ListSource {
   bool next_block();
   bool next_member();
   void fail();
+  void release();
 
   struct archive* archive_;
   ListSource& in_;

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "input/unpack_fault.h"
+#include "input/unpack_limits.h"
 
 namespace zeb {
 
@@ -26,6 +27,11 @@ constexpr std::size_t kStreamStart = 16;
 
 // The largest window a zstd frame may ask for: 256 MiB.
 constexpr int kZstdWindowLog = 28;
+static_assert(kWindowLimit == std::uint64_t{1} << kZstdWindowLog);
+
+// The window limit, and what liblzma needs besides its dictionary (about 64 KiB, an xz
+// stream's decoder 32 KiB more).
+constexpr std::uint64_t kLzmaMemoryLimit = kWindowLimit + (std::uint64_t{128} << 10);
 
 }  // namespace
 
@@ -175,8 +181,9 @@ class LzmaDecoder final : public StreamSource::Decoder {
       case LZMA_STREAM_END:
         return Step::kEnd;
       case LZMA_MEM_ERROR:
-      case LZMA_MEMLIMIT_ERROR:
         return fault(UnpackCause::kMemory, nullptr);
+      case LZMA_MEMLIMIT_ERROR:
+        return fault(UnpackCause::kMemory, kOverWindowLimit);
       case LZMA_OPTIONS_ERROR:
         return fault(UnpackCause::kMethod, nullptr);
       default:
@@ -184,8 +191,10 @@ class LzmaDecoder final : public StreamSource::Decoder {
     }
   }
   void restart() override {
-    ready_ = (xz_ ? lzma_stream_decoder(&stream_, UINT64_MAX, 0)
-                  : lzma_alone_decoder(&stream_, UINT64_MAX)) == LZMA_OK;
+    // A dictionary over the limit is refused where the stream names it, before the memory is
+    // taken.
+    ready_ = (xz_ ? lzma_stream_decoder(&stream_, kLzmaMemoryLimit, 0)
+                  : lzma_alone_decoder(&stream_, kLzmaMemoryLimit)) == LZMA_OK;
   }
 
  private:
@@ -214,8 +223,9 @@ class ZstdDecoder final : public StreamSource::Decoder {
     if (!ZSTD_isError(result)) return result == 0 ? Step::kEnd : Step::kGoOn;
     switch (ZSTD_getErrorCode(result)) {
       case ZSTD_error_memory_allocation:
-      case ZSTD_error_frameParameter_windowTooLarge:
         return fault(UnpackCause::kMemory, nullptr);
+      case ZSTD_error_frameParameter_windowTooLarge:
+        return fault(UnpackCause::kMemory, kOverWindowLimit);
       case ZSTD_error_frameParameter_unsupported:
       case ZSTD_error_version_unsupported:
         return fault(UnpackCause::kMethod, nullptr);
