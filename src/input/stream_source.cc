@@ -317,10 +317,13 @@ bool StreamSource::refill(std::size_t want) {
     at_ = 0;
   }
   while (end_ - at_ < want) {
-    // Streams without content take input without giving bytes.
-    const long n = stop_.should_stop()
+    // Streams without content take input without giving bytes: the stop is asked before each
+    // further block of a read, never before its first, so that bytes read before a stop came
+    // are unpacked and searched.
+    const long n = read_more_ && stop_.should_stop()
                        ? -1
                        : in_.read(reinterpret_cast<char*>(input_.get() + end_), kInputBlock - end_);
+    read_more_ = true;
     if (n < 0) {
       failed_ = true;
       input_failed_ = true;
@@ -368,6 +371,7 @@ bool StreamSource::next_stream() {
 
 long StreamSource::read(char* buffer, std::size_t size) {
   if (failed_) return -1;
+  read_more_ = false;
   auto* out = reinterpret_cast<unsigned char*>(buffer);
   std::size_t out_left = size;
   while (out_left > 0 && !ended_ && !failed_) {

@@ -46,6 +46,7 @@ class StreamSource final : public ListSource {
   std::size_t end_ = 0;
   std::uint64_t offset_;  // where input_[0] stands in the packed list
   bool input_ended_ = false;
+  bool read_more_ = false;  // a block was read for the read under way
   bool ended_ = false;
   bool failed_ = false;
   bool input_failed_ = false;
