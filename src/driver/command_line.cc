@@ -6,6 +6,7 @@
 
 #include "base/case_fold.h"
 #include "config/config_reader.h"
+#include "driver/list_guard.h"
 #include "driver/program.h"
 #include "output/cp437.h"
 
@@ -96,7 +97,10 @@ bool apply_output_file(Program& p, std::string_view entry) {
     return false;
   }
   s.output_to_file = true;
-  if (s.delete_foundfile) ::unlink(std::string(name).c_str());
+  if (!s.delete_foundfile) return true;
+  const std::string_view list = list_path(s);
+  if (standard_output_is_list(p, list) || output_file_is_list(p, list, name, -1)) return false;
+  ::unlink(std::string(name).c_str());
   return true;
 }
 

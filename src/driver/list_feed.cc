@@ -122,25 +122,33 @@ bool ListFeed::reach_list() {
   return false;
 }
 
+// The first line of the text is the program's; the unpacker's words after it may carry a
+// member's name.
 void ListFeed::report_read_failure() {
-  report("Fileliste", name(), "nicht zu Ende gelesen", read_failure_text(source()));
+  const std::string text = read_failure_text(source());
+  const std::size_t first = text.find('\n');
+  report("Fileliste", name(), "nicht zu Ende gelesen", std::string_view(text).substr(0, first),
+         first == std::string::npos ? std::string_view() : std::string_view(text).substr(first));
 }
 
-// One line: "zeb: Fileliste |PATH| WHAT: REASON"; the reason's own line ends become blanks.
+// One line: "zeb: Fileliste |PATH| WHAT: REASON DETAIL"; the reason is one line of the
+// program's, the detail is shown as names are, its line ends as blanks.
 void ListFeed::report(std::string_view kind, std::string_view name, std::string_view what,
-                      std::string_view reason) {
+                      std::string_view reason, std::string_view detail) {
   while (!reason.empty() && reason.back() == '\n') reason.remove_suffix(1);
-  std::string one_line(reason);
+  while (!detail.empty() && detail.back() == '\n') detail.remove_suffix(1);
+  std::string one_line(detail);
   for (char& c : one_line)
     if (c == '\n') c = ' ';
   err_.write_text("zeb: ");
   err_.write_text(kind);
   err_.write_text(" |");
-  err_.write_result(name);
+  err_.write_name(name);
   err_.write_text("| ");
   err_.write_text(what);
   err_.write_text(": ");
-  err_.write_result(one_line);
+  err_.write_text(reason);
+  err_.write_name(one_line);
   err_.write_text("\n");
 }
 

@@ -13,6 +13,7 @@
 #include "console/signals.h"
 #include "driver/command_line.h"
 #include "driver/list_feed.h"
+#include "driver/list_guard.h"
 #include "driver/program.h"
 #include "driver/run_stop.h"
 #include "driver/usage.h"
@@ -136,6 +137,14 @@ int end_without_search(Program& p) {
   return check_written(p, nullptr, end_run(p, nullptr, 0));
 }
 
+// The first line is the program's; the unpacker's words after it may carry a member's name.
+void report_read_failure(Program& p, std::string_view list, const ListSource& source) {
+  const std::string text = read_failure_text(source);
+  const std::size_t first = text.find('\n') + 1;
+  p.report.concerning("Fileliste: |", list, "|\n", std::string_view(text).substr(0, first));
+  p.report.names(std::string_view(text).substr(first));
+}
+
 // Accepted in the mask with a file name after "-!": the settings are saved, not searched.
 void save_settings(Program& p) {
   std::string path;
@@ -169,6 +178,12 @@ std::vector<FileIdentity> output_files(const Settings& s) {
   return files;
 }
 
+// An output file opened anew starts empty (a device or a pipe stays as it is).
+bool empty_file(int fd) {
+  struct stat st;
+  return ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::ftruncate(fd, 0) == 0;
+}
+
 int search(Program& p) {
   Settings& s = p.settings;
   if (s.translate_nonascii) fill_translation_table(p.translation, p.places);
@@ -179,6 +194,7 @@ int search(Program& p) {
       return 1;
     }
   }
+  if (standard_output_is_list(p, s.suchdatei.view())) return 1;
   // From here Ctrl+C, SIGTERM and SIGHUP stop the search as Esc does.
   SignalWatch* signals = p.console.hold_signals();
   RunStop stop(p.console);
@@ -192,9 +208,12 @@ int search(Program& p) {
   Descriptor output;
   std::unique_ptr<Channel> file;
   if (s.output_to_file) {
-    int flags = O_RDWR | O_CREAT | O_CLOEXEC | (s.append_foundfile ? O_APPEND : O_TRUNC);
+    // Emptied only once it is known not to be the list.
+    int flags = O_RDWR | O_CREAT | O_CLOEXEC | (s.append_foundfile ? O_APPEND : 0);
     output.fd = ::open(std::string(s.foundfile.view()).c_str(), flags, 0666);
-    if (output.fd < 0) {
+    if (output.fd >= 0 && output_file_is_list(p, s.suchdatei.view(), s.foundfile.view(), output.fd))
+      return 1;
+    if (output.fd < 0 || (!s.append_foundfile && !empty_file(output.fd))) {
       p.report.concerning("Ausgabedatei: ", s.foundfile.view(), "\n",
                           "Fehler beim \x94"
                           "ffnen der Ausgabedatei!\n");
@@ -213,8 +232,7 @@ int search(Program& p) {
   if (stopped(end) || pending_signal() != 0) s.etext.assign(kAbortText);
   int status = end_run(p, &sink, entries.found());
   if (end == SearchEnd::kFailed) {
-    p.report.concerning("Fileliste: |", s.suchdatei.view(), "|\n",
-                        read_failure_text(lists.source()).c_str());
+    report_read_failure(p, s.suchdatei.view(), lists.source());
     status = 1;
   }
   return check_written(p, file.get(), status);

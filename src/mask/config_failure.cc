@@ -11,7 +11,7 @@ void show_config_failure(Console& console, ErrorReport& report, const std::strin
   console.con_clear();
   report.title_line("\r\n");
   report.text("Ausgabe Config-Filename: ");
-  report.text(path);
+  report.name(path);
   report.text("\r\n");
   report.beep();
   report.text(

@@ -190,10 +190,18 @@ bool copy_translated(const char* text, std::size_t size, char* out, const Transl
 }  // namespace
 
 Channel::Channel(int fd, bool text_mode, bool terminal)
-    : fd_(fd), text_mode_(text_mode), terminal_(terminal), buffer_(new char[kBufferSize]) {}
+    : fd_(fd),
+      text_mode_(text_mode),
+      terminal_(terminal),
+      tty_(::isatty(fd) == 1),
+      buffer_(new char[kBufferSize]) {}
 
-Channel::Channel(std::string* memory, bool text_mode)
-    : memory_(memory), text_mode_(text_mode), buffer_(new char[kBufferSize]) {}
+Channel::Channel(std::string* memory, bool text_mode, bool terminal)
+    : memory_(memory),
+      text_mode_(text_mode),
+      terminal_(terminal),
+      tty_(terminal),
+      buffer_(new char[kBufferSize]) {}
 
 Channel::~Channel() {
   flush();
@@ -205,6 +213,12 @@ void Channel::write_result(std::string_view bytes) {
 
 void Channel::write_text(std::string_view bytes) {
   write(bytes, true);
+}
+
+// A shown name holds no line feed: it goes out as it is, in text mode too.
+void Channel::write_name(std::string_view name) {
+  const std::string shown = shown_name(name, tty_ ? NameShown::kOnTerminal : NameShown::kAsBytes);
+  append(shown.data(), shown.size());
 }
 
 void Channel::write(std::string_view bytes, bool bell_rings) {

@@ -17,8 +17,8 @@ class Channel {
   // Writes to an open descriptor. In text mode each LF goes out as CR LF. On a terminal,
   // result bytes that are not printable ASCII are shown as the UTF-8 form of their glyph.
   Channel(int fd, bool text_mode, bool terminal);
-  // Collects everything in memory (tests).
-  Channel(std::string* memory, bool text_mode);
+  // Collects everything in memory (tests); terminal makes it write as to a terminal.
+  Channel(std::string* memory, bool text_mode, bool terminal = false);
   ~Channel();
   Channel(const Channel&) = delete;
   Channel& operator=(const Channel&) = delete;
@@ -28,6 +28,9 @@ class Channel {
   // The program's own texts: on a terminal its cp437 bytes become UTF-8, BEL still rings.
   void write_text(std::string_view bytes);
   void put(char c) { write_result(std::string_view(&c, 1)); }
+  // The name of a list, an archive member or another file, as names are shown: never a
+  // control byte; on a terminal a UTF-8 name as itself (see shown_name).
+  void write_name(std::string_view name);
   // Result lines made ASCII: every byte outside 0x20..0x7E but the LF that ends a line is
   // replaced by its translation (one byte for one).
   void write_translated(std::string_view lines, const TranslationTable& table);
@@ -79,6 +82,7 @@ class Channel {
   std::string* memory_ = nullptr;
   bool text_mode_ = true;
   bool terminal_ = false;
+  bool tty_ = false;  // writes to a terminal (standard error is shown as one even when not)
   bool failed_ = false;
   bool reader_gone_ = false;
   int errno_ = 0;

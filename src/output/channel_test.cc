@@ -187,5 +187,45 @@ TEST(Channel, ReportsStandBetweenTheResultsAroundThem) {
   EXPECT_EQ(merged, "eins\nzeb: Bericht\nzwei\n");
 }
 
+// A name never writes a control byte, in a file or on a terminal; a terminal shows a UTF-8
+// name as itself and any other name as the cp437 glyphs of its bytes.
+TEST(Channel, NamesAreShownSafely) {
+  struct Case {
+    std::string_view name, as_bytes, on_terminal;
+  };
+  const Case cases[] = {
+      {"liste.lst", "liste.lst", "liste.lst"},
+      {"a\x1b]0;x\x07\r\n\x7f.lst", "a?]0;x????.lst", "a?]0;x????.lst"},
+      {"\xc3\x9c"
+       "bersicht.lst",
+       "\xc3\x9c"
+       "bersicht.lst",
+       "\xc3\x9c"
+       "bersicht.lst"},  // UTF-8 Ü
+      {"\x9a"
+       "bersicht\x1b.lst",
+       "\x9a"
+       "bersicht?.lst",
+       "\xc3\x9c"
+       "bersicht?.lst"},  // cp437 Ü
+      {"csi\xc2\x9b"
+       "2J.lst",
+       "csi\xc2\x9b"
+       "2J.lst",
+       "csi?2J.lst"},                                // a UTF-8 C1 control
+      {"\xe4\xf6", "\xe4\xf6", "\xce\xa3\xc3\xb7"},  // Latin-1 bytes are no UTF-8
+  };
+  for (const Case& c : cases) {
+    for (const bool terminal : {false, true}) {
+      std::string written;
+      {
+        Channel out(&written, true, terminal);
+        out.write_name(c.name);
+      }
+      EXPECT_EQ(written, terminal ? c.on_terminal : c.as_bytes) << c.name << terminal;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zeb

@@ -112,7 +112,7 @@ void ResultSink::write_run_header() {
           char name[PathText::kCapacity];
           std::size_t size = 0;
           upper_file_name(s.suchdatei.view(), name, size);
-          write(std::string_view(name, size));
+          write_name(std::string_view(name, size));
           break;
         }
         case 'p':
@@ -142,7 +142,7 @@ void ResultSink::write_list_header() {
   const Settings& s = settings_;
   if (s.nolines || is_off(s.line2.view())) return;
   write("Datei: ");
-  write(list_name_);
+  write_name(list_name_);
   write("\n");
   write(s.line2.view());
   write("\n");

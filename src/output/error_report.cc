@@ -23,11 +23,25 @@ void ErrorReport::text(std::string_view bytes) {
   out_.write_text(bytes);
 }
 
+void ErrorReport::name(std::string_view name) {
+  out_.write_name(name);
+}
+
+void ErrorReport::names(std::string_view lines) {
+  while (!lines.empty()) {
+    const std::size_t end = lines.find('\n');
+    out_.write_name(lines.substr(0, end));
+    if (end == std::string_view::npos) return;
+    out_.write_text("\n");
+    lines.remove_prefix(end + 1);
+  }
+}
+
 void ErrorReport::concerning(const char* label, std::string_view name, const char* after_name,
                              std::string_view message) {
   title_line();
   out_.write_text(label);
-  out_.write_text(name);
+  out_.write_name(name);
   out_.write_text(after_name);
   beep();
   out_.write_text(message);

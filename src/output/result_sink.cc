@@ -33,6 +33,12 @@ void ResultSink::write(std::string_view bytes) {
   for (std::size_t i = 0; i < n; ++i) to[i]->write_result(bytes);
 }
 
+void ResultSink::write_name(std::string_view name) {
+  Channel* to[2];
+  const std::size_t n = channels(to);
+  for (std::size_t i = 0; i < n; ++i) to[i]->write_name(name);
+}
+
 // The list's name is kept until its first result, where it heads the list's results.
 // A list starts outside any area, also after a list that could not be read to its end.
 void ResultSink::list_begins(std::string_view name) {

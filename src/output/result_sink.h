@@ -42,6 +42,8 @@ class ResultSink final : public SearchSink {
   std::size_t channels(Channel* (&to)[2]);
   void write(std::string_view bytes);
   void put(char c) { write(std::string_view(&c, 1)); }
+  // A list's name, shown as names are.
+  void write_name(std::string_view name);
   // Writes a begin or end text with its '@' pairs replaced; replace(c) handles the pair '@'c.
   template <typename Replace>
   void write_placeholder_text(std::string_view text, Replace replace);

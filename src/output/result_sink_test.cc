@@ -76,6 +76,39 @@ TEST_F(Sink, RunHeaderOnceAndTheListBlockForEachListWithResults) {
             "Datei: drei.lst\n--\nC.ZIP 1 c\n");
 }
 
+// On a terminal the "Datei:" line and "@d" show a UTF-8 list name as itself, while the
+// entry's cp437 bytes still show as their glyphs.
+TEST(SinkOnTerminal, UnicodeListNameShowsAsItself) {
+  Settings s;
+  s.btext.assign("In @d");
+  s.suchdatei.assign(
+      "b\xc3\xb6xen/\xc3\x9c"
+      "bersicht.lst");
+  s.line1.assign("==");
+  s.line2.assign("--");
+  TranslationTable table;
+  NullConsole console;
+  std::string text;
+  {
+    Channel out(&text, false, true);
+    ResultSink sink(s, table, out, nullptr, console, false);
+    sink.list_begins(
+        "b\xc3\xb6xen/\xc3\x9c"
+        "bersicht.lst");
+    std::string line =
+        "A.ZIP 1 gr\x94\xe1"
+        "er\n";
+    EntryBuffer entry;
+    entry.add(line);
+    sink.entry_found(entry);
+  }
+  EXPECT_EQ(text,
+            "\nIn \xc3\x9c"
+            "BERSICHT.LST\n==\nDatei: b\xc3\xb6xen/\xc3\x9c"
+            "bersicht.lst\n--\nA.ZIP 1 gr\xc3\xb6\xc3\x9f"
+            "er\n");
+}
+
 TEST_F(Sink, NoResultNoHeader) {
   sink().list_begins("eins.lst");
   sink().area_entered("AREA 1\n");
