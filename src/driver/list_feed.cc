@@ -19,6 +19,15 @@ constexpr std::string_view kSkipped =
     "\x81"
     "bersprungen";
 
+// One of the program's texts in one line: its line ends as blanks, the last ones dropped.
+void write_one_line(Channel& err, std::string_view text) {
+  while (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+  std::string line(text);
+  for (char& c : line)
+    if (c == '\n') c = ' ';
+  err.write_text(line);
+}
+
 }  // namespace
 
 ListFeed::OwnedFd::~OwnedFd() {
@@ -122,24 +131,17 @@ bool ListFeed::reach_list() {
   return false;
 }
 
-// The first line of the text is the program's; the unpacker's words after it may carry a
-// member's name.
+// The member a fault happened in, if any, stands before the line of its cause.
 void ListFeed::report_read_failure() {
   const std::string text = read_failure_text(source());
-  const std::size_t first = text.find('\n');
+  const std::size_t first = text.find('\n') + 1;
   report("Fileliste", name(), "nicht zu Ende gelesen", std::string_view(text).substr(0, first),
-         first == std::string::npos ? std::string_view() : std::string_view(text).substr(first));
+         source().failed_member(), std::string_view(text).substr(first));
 }
 
-// One line: "zeb: Fileliste |PATH| WHAT: REASON DETAIL"; the reason is one line of the
-// program's, the detail is shown as names are, its line ends as blanks.
+// One line: "zeb: Fileliste |PATH| WHAT: REASON "MEMBER" CAUSE".
 void ListFeed::report(std::string_view kind, std::string_view name, std::string_view what,
-                      std::string_view reason, std::string_view detail) {
-  while (!reason.empty() && reason.back() == '\n') reason.remove_suffix(1);
-  while (!detail.empty() && detail.back() == '\n') detail.remove_suffix(1);
-  std::string one_line(detail);
-  for (char& c : one_line)
-    if (c == '\n') c = ' ';
+                      std::string_view reason, std::string_view member, std::string_view cause) {
   err_.write_text("zeb: ");
   err_.write_text(kind);
   err_.write_text(" |");
@@ -147,8 +149,16 @@ void ListFeed::report(std::string_view kind, std::string_view name, std::string_
   err_.write_text("| ");
   err_.write_text(what);
   err_.write_text(": ");
-  err_.write_text(reason);
-  err_.write_name(one_line);
+  write_one_line(err_, reason);
+  if (!cause.empty()) {
+    err_.write_text(" ");
+    if (!member.empty()) {
+      err_.write_text("\"");
+      err_.write_name(member);
+      err_.write_text("\" ");
+    }
+    write_one_line(err_, cause);
+  }
   err_.write_text("\n");
 }
 

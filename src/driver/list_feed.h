@@ -75,7 +75,7 @@ class ListFeed {
   void take_step(Step& step);
   bool reach_list();
   void report(std::string_view kind, std::string_view name, std::string_view what,
-              std::string_view reason, std::string_view detail = {});
+              std::string_view reason, std::string_view member = {}, std::string_view cause = {});
 
   Channel& err_;
   std::vector<FileIdentity> excluded_;

@@ -137,12 +137,18 @@ int end_without_search(Program& p) {
   return check_written(p, nullptr, end_run(p, nullptr, 0));
 }
 
-// The first line is the program's; the unpacker's words after it may carry a member's name.
+// The member a fault happened in, if any, heads the line of its cause.
 void report_read_failure(Program& p, std::string_view list, const ListSource& source) {
   const std::string text = read_failure_text(source);
   const std::size_t first = text.find('\n') + 1;
   p.report.concerning("Fileliste: |", list, "|\n", std::string_view(text).substr(0, first));
-  p.report.names(std::string_view(text).substr(first));
+  const std::string member = source.failed_member();
+  if (!member.empty()) {
+    p.report.text("\"");
+    p.report.name(member);
+    p.report.text("\" ");
+  }
+  p.report.text(std::string_view(text).substr(first));
 }
 
 // Accepted in the mask with a file name after "-!": the settings are saved, not searched.

@@ -96,6 +96,7 @@ class HeadSource final : public ListSource {
   }
   std::string error() const override { return rest_.error(); }
   bool unpack_failed() const override { return rest_.unpack_failed(); }
+  std::string failed_member() const override { return rest_.failed_member(); }
 
  private:
   Head head_;
@@ -221,8 +222,8 @@ void OpenedList::read_from(int fd, bool file, SignalWatch* watch) {
         return;
       }
       if (skipped > static_cast<std::uint64_t>(st.st_size)) {
-        add<FailedSource>(
-            unpack_fault_text(UnpackCause::kCut, static_cast<std::uint64_t>(st.st_size), {}, {}));
+        add<FailedSource>(unpack_fault_text(UnpackCause::kCut,
+                                            static_cast<std::uint64_t>(st.st_size), false, {}));
         packed_ = true;
         return;
       }
@@ -248,7 +249,7 @@ void OpenedList::read_from(int fd, bool file, SignalWatch* watch) {
         }
         if (over == 0) {
           packed_ = true;
-          add<FailedSource>(unpack_fault_text(UnpackCause::kCut, done, {}, {}));
+          add<FailedSource>(unpack_fault_text(UnpackCause::kCut, done, false, {}));
           return;
         }
       }
@@ -268,7 +269,7 @@ void OpenedList::read_from(int fd, bool file, SignalWatch* watch) {
     if (empty) return;
     if (packing != Packing::kZstd && !lz4_frames) {
       add<FailedSource>(
-          unpack_fault_text(UnpackCause::kDamaged, skipped, {}, "kein zstd- oder lz4-Rahmen"));
+          unpack_fault_text(UnpackCause::kDamaged, skipped, false, "kein zstd- oder lz4-Rahmen"));
       return;
     }
   }
@@ -288,7 +289,7 @@ void OpenedList::read_from(int fd, bool file, SignalWatch* watch) {
     if (packing == Packing::kSevenZip && ::fstat(fd, &st) == 0 &&
         seven_zip_end > static_cast<std::uint64_t>(st.st_size)) {
       add<FailedSource>(unpack_fault_text(UnpackCause::kCut, static_cast<std::uint64_t>(st.st_size),
-                                          {},
+                                          false,
                                           "das 7z-Archiv ist " + std::to_string(seven_zip_end) +
                                               " Bytes lang; ein Teil eines mehrteiligen Archivs?"));
       return;

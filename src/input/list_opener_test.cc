@@ -34,12 +34,16 @@ class OpenList : public ::testing::Test {
 
   OpenedList open(const std::string& path) { return open_list(path, never_); }
 
-  // Everything the list gives, read chunk bytes at a time; "<error: ...>" where it failed.
+  // Everything the list gives, read chunk bytes at a time; "<error: ...>" where it failed,
+  // the member it failed in quoted first.
   static std::string read_all(ListSource& source, std::size_t chunk) {
     std::string text, buffer(chunk, '\0');
     while (true) {
       const long n = source.read(buffer.data(), chunk);
-      if (n < 0) return text + "<error: " + source.error() + ">";
+      const std::string member = source.failed_member();
+      if (n < 0)
+        return text + "<error: " + (member.empty() ? "" : "\"" + member + "\" ") + source.error() +
+               ">";
       if (n == 0) return text;
       text.append(buffer.data(), static_cast<std::size_t>(n));
     }

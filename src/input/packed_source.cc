@@ -239,8 +239,8 @@ void PackedSource::fail() {
                                 : -1;
     at = used >= 0 ? static_cast<std::uint64_t>(used) : delivered_;
   }
-  error_ =
-      unpack_fault_text(cause, at, member ? std::string_view(member_) : std::string_view(), words);
+  if (member) failed_member_ = member_;
+  error_ = unpack_fault_text(cause, at, member, words);
   release();
 }
 

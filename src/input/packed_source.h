@@ -31,6 +31,7 @@ class PackedSource final : public ListSource {
   // system's own text when reading the packed bytes failed.
   std::string error() const override { return error_; }
   bool unpack_failed() const override { return !input_failed_; }
+  std::string failed_member() const override { return failed_member_; }
 
  private:
   static long read_input(struct archive*, void* self, const void** block);
@@ -60,6 +61,7 @@ class PackedSource final : public ListSource {
   std::uint64_t delivered_ = 0;  // packed bytes handed to the library
   std::string member_;
   std::string error_;
+  std::string failed_member_;
 };
 
 }  // namespace zeb

@@ -26,6 +26,11 @@ bool AheadSource::unpack_failed() const {
   return unpack_failed_;
 }
 
+std::string AheadSource::failed_member() const {
+  std::lock_guard<std::mutex> hold(owner_.lock_);
+  return failed_member_;
+}
+
 namespace {
 
 // How long the search waits for a block before it asks whether to stop.
@@ -88,6 +93,7 @@ void ReadAhead::run() {
       filled += static_cast<std::size_t>(n);
     std::string error = n < 0 ? list.from_.error() : std::string();
     const bool unpack_failed = n < 0 && list.from_.unpack_failed();
+    std::string failed_member = n < 0 ? list.from_.failed_member() : std::string();
     hold.lock();
     reading_ = false;
     if (filled > 0) {
@@ -100,6 +106,7 @@ void ReadAhead::run() {
       list.end_ = n;
       list.error_ = std::move(error);
       list.unpack_failed_ = unpack_failed;
+      list.failed_member_ = std::move(failed_member);
       queue_.pop_front();
     }
     changed_.notify_all();

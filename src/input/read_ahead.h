@@ -31,6 +31,7 @@ class AheadSource final : public ListSource {
   long read(char* buffer, std::size_t size) override;
   std::string error() const override;
   bool unpack_failed() const override;
+  std::string failed_member() const override;
 
  private:
   friend class ReadAhead;
@@ -51,6 +52,7 @@ class AheadSource final : public ListSource {
   long end_ = 0;          // what the last read gave: 0 at the end, -1 on a failure
   std::string error_;
   bool unpack_failed_ = false;
+  std::string failed_member_;
 };
 
 class ReadAhead {

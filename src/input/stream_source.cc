@@ -302,7 +302,7 @@ StreamSource::StreamSource(Packing packing, ListSource& in, StopCheck& stop, std
       offset_(offset) {
   if (decoder_ == nullptr || !decoder_->ready()) {
     failed_ = true;
-    error_ = unpack_fault_text(UnpackCause::kMemory, 0, {}, {});
+    error_ = unpack_fault_text(UnpackCause::kMemory, 0, false, {});
   }
 }
 
@@ -356,14 +356,14 @@ bool StreamSource::next_stream() {
                               std::min(end_ - at_, kStreamStart));
   if (!decoder_->starts_stream(head)) {
     failed_ = true;
-    error_ = unpack_fault_text(UnpackCause::kDamaged, offset_ + at_, {},
+    error_ = unpack_fault_text(UnpackCause::kDamaged, offset_ + at_, false,
                                "fremde Daten nach dem Ende der gepackten Daten");
     return false;
   }
   decoder_->restart();
   if (!decoder_->ready()) {
     failed_ = true;
-    error_ = unpack_fault_text(UnpackCause::kMemory, offset_ + at_, {}, {});
+    error_ = unpack_fault_text(UnpackCause::kMemory, offset_ + at_, false, {});
     return false;
   }
   return true;
@@ -386,15 +386,15 @@ long StreamSource::read(char* buffer, std::size_t size) {
       next_stream();
     } else if (step == Decoder::Step::kFault) {
       failed_ = true;
-      error_ = unpack_fault_text(decoder_->cause, offset_ + at_, {},
+      error_ = unpack_fault_text(decoder_->cause, offset_ + at_, false,
                                  decoder_->detail != nullptr ? decoder_->detail : "");
     } else if (!progress && input_ended_) {
       // The packed data goes on where the packed bytes end.
       failed_ = true;
-      error_ = unpack_fault_text(UnpackCause::kCut, offset_ + end_, {}, {});
+      error_ = unpack_fault_text(UnpackCause::kCut, offset_ + end_, false, {});
     } else if (!progress && in_left > 0) {
       failed_ = true;
-      error_ = unpack_fault_text(UnpackCause::kDamaged, offset_ + at_, {}, {});
+      error_ = unpack_fault_text(UnpackCause::kDamaged, offset_ + at_, false, {});
     }
   }
   const std::size_t filled = size - out_left;

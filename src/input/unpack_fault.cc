@@ -2,27 +2,22 @@
 
 namespace zeb {
 
-std::string unpack_fault_text(UnpackCause cause, std::uint64_t at, std::string_view member,
+std::string unpack_fault_text(UnpackCause cause, std::uint64_t at, bool in_member,
                               std::string_view detail) {
   std::string text;
-  if (!member.empty()) {
-    text = "\"";
-    text += member;
-    text += "\" ";
-  }
   const std::string byte = "bei Byte " + std::to_string(at);
   switch (cause) {
     case UnpackCause::kCut:
-      text += member.empty() ? "abgeschnitten nach Byte " + std::to_string(at)
-                             : std::string("abgeschnitten");
+      text += !in_member ? "abgeschnitten nach Byte " + std::to_string(at)
+                         : std::string("abgeschnitten");
       break;
     case UnpackCause::kDamaged:
-      text += member.empty() ? "besch\x84"
-                               "digt " +
-                                   byte
-                             : std::string(
-                                   "besch\x84"
-                                   "digt");
+      text += !in_member ? "besch\x84"
+                           "digt " +
+                               byte
+                         : std::string(
+                               "besch\x84"
+                               "digt");
       break;
     case UnpackCause::kEncrypted:
       text += "verschl\x81sselt (ohne Kennwort nicht lesbar)";
@@ -39,7 +34,10 @@ std::string unpack_fault_text(UnpackCause cause, std::uint64_t at, std::string_v
   }
   if (!detail.empty()) {
     text += " (";
-    text += detail;
+    for (const char c : detail) {
+      const auto b = static_cast<unsigned char>(c);
+      text += b < 0x20 || b == 0x7F ? '?' : c;
+    }
     text += ")";
   }
   return text;

@@ -19,8 +19,9 @@ enum class UnpackCause {
 };
 
 // The report line (code page 437, no line end): the cause, at byte at of the packed list or,
-// when member is not empty, in that member, then detail in brackets when it is not empty.
-std::string unpack_fault_text(UnpackCause cause, std::uint64_t at, std::string_view member,
+// in_member, in the member whose name the report puts before it, then detail in brackets
+// when it is not empty (its control bytes as '?': a library's words may quote a name).
+std::string unpack_fault_text(UnpackCause cause, std::uint64_t at, bool in_member,
                               std::string_view detail);
 
 }  // namespace zeb

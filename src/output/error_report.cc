@@ -27,16 +27,6 @@ void ErrorReport::name(std::string_view name) {
   out_.write_name(name);
 }
 
-void ErrorReport::names(std::string_view lines) {
-  while (!lines.empty()) {
-    const std::size_t end = lines.find('\n');
-    out_.write_name(lines.substr(0, end));
-    if (end == std::string_view::npos) return;
-    out_.write_text("\n");
-    lines.remove_prefix(end + 1);
-  }
-}
-
 void ErrorReport::concerning(const char* label, std::string_view name, const char* after_name,
                              std::string_view message) {
   title_line();

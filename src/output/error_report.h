@@ -21,10 +21,8 @@ class ErrorReport {
   void beep();
   // One of the program's own texts.
   void text(std::string_view bytes);
-  // A name (a file, an archive member, an argument), shown as names are; each line of text
-  // that may carry one (an unpacker's words) the same way, its line ends kept.
+  // A name (a file, an archive member, an argument), shown as names are.
   void name(std::string_view name);
-  void names(std::string_view lines);
   // Title line, label, the name of what is concerned (shown as names are), after_name, the
   // tone, the message.
   void concerning(const char* label, std::string_view name, const char* after_name,

@@ -19,6 +19,9 @@ class ListSource {
   virtual std::string error() const { return {}; }
   // Whether the last read failed unpacking the list's bytes rather than reading them.
   virtual bool unpack_failed() const { return false; }
+  // The archive member the last read failed in (its name as the archive has it), or empty;
+  // error() then tells the cause in that member without its name.
+  virtual std::string failed_member() const { return {}; }
 };
 
 // Asked now and then by a source that may work long without giving a byte (unpacking members

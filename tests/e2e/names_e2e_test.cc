@@ -12,15 +12,7 @@ namespace {
 
 const std::string kTitle = "ZEB 3.1 (ZANTO QUERBAN-TOLMIXERS)\r\n";
 const std::string kMember = "a\x1b]0;x\a\r.lst";
-const std::string kMemberShown = "a?]0;x??.lst: ";
-
-// Everything after at: no control byte but the line end at its very end.
-std::string controls_after(const std::string& text, std::size_t at, std::string_view end) {
-  std::string found;
-  for (std::size_t i = at; i + end.size() < text.size(); ++i)
-    if (static_cast<unsigned char>(text[i]) < 0x20 || text[i] == 0x7F) found += text[i];
-  return found;
-}
+const std::string kEncrypted = "\"a?]0;x??.lst\" verschl\x81sselt (ohne Kennwort nicht lesbar)";
 
 class Names : public ZebRun {
  protected:
@@ -37,23 +29,23 @@ class Names : public ZebRun {
 // (a directory run); a file's name in the "Datei:" line, the directory's in "@d".
 TEST_F(Names, ControlBytesShowAsQuestionMarks) {
   RunResult one = run({"bo\ax/geheim.zip", "dos", "-c"});
-  const std::string report =
-      kTitle + "Fileliste: |bo?x/geheim.zip|\r\n\aFehler beim Entpacken der Fileliste!\r\n" +
-      kMemberShown;
-  EXPECT_EQ(one.out.substr(0, report.size()), report);
-  EXPECT_EQ(controls_after(one.out, report.size(), "\r\n"), "");
+  EXPECT_EQ(one.out, kTitle +
+                         "Fileliste: |bo?x/geheim.zip|\r\n\aFehler beim Entpacken der "
+                         "Fileliste!\r\n" +
+                         kEncrypted + "\r\n");
   EXPECT_EQ(one.status, 1);
 
   write_file("ZEB.ZEB", "btext=Suche in @d\n");
   RunResult dir = run({"bo\ax", "dos"});
   EXPECT_EQ(dir.out, crlf("\nSuche in BO?X\n" + kEq + "\nDatei: bo?x/neu?zeile?[2J.lst\n" + kDash +
                           "\n" + k4dos + kNdos + kDoom + kEq + "\n"));
-  const std::string skipped =
-      "zeb: Fileliste |bo?x/geheim.zip| nicht zu Ende gelesen: Fehler "
-      "beim Entpacken der Fileliste! " +
-      kMemberShown;
-  EXPECT_EQ(dir.err.substr(0, skipped.size()), skipped);
-  EXPECT_EQ(controls_after(dir.err, skipped.size(), "\n"), "");
+  // Standard error shows the program's texts as UTF-8.
+  std::string encrypted = kEncrypted;
+  encrypted.replace(encrypted.find('\x81'), 1, "\u00fc");
+  EXPECT_EQ(dir.err,
+            "zeb: Fileliste |bo?x/geheim.zip| nicht zu Ende gelesen: Fehler beim Entpacken der "
+            "Fileliste! " +
+                encrypted + "\n");
   EXPECT_EQ(dir.status, 3);
 }
 
