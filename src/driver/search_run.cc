@@ -83,8 +83,15 @@ SearchEnd search_list(Program& p, RunStop& stop, EntrySearch& search, ListSource
     if (reader.at_eof()) break;
     if (const auto end = stop_asked(p, stop, file)) return *end;
   } while (!reader.at_eof());
-  // A read given up for the stop is no fault of the list.
-  if (reader.failed()) return stop.stopped() ? SearchEnd::kEsc : SearchEnd::kFailed;
+  if (reader.failed()) {
+    // A read given up for the stop is no fault of the list.
+    if (stop.stopped()) return SearchEnd::kEsc;
+    // An entry whose last line was whole when the list failed is decided as at the end of a
+    // list (a next line that is no continuation has closed it already); one whose last line
+    // was cut is left undecided, as the bytes lost may belong to it.
+    if (reader.line_ended()) search.flush_entry();
+    return SearchEnd::kFailed;
+  }
   search.finish_list();
   return SearchEnd::kDone;
 }

@@ -66,10 +66,12 @@ bool peek_file(int fd, Head& head, std::uint64_t offset) {
 }
 
 // Reads over count bytes of source, adding each one read to done: 1 when they were all
-// there, else what the read that ended early gave (0 at the end, -1 on a failure).
-long read_over(ListSource& source, std::uint64_t count, std::uint64_t& done) {
+// there, else what the read that ended early gave (0 at the end, -1 on a failure or when
+// stop, asked before each block after the first, says so).
+long read_over(ListSource& source, std::uint64_t count, std::uint64_t& done, StopCheck& stop) {
   std::string scratch(count < kSkipBlock ? count : kSkipBlock, '\0');
-  while (count > 0) {
+  for (bool first = true; count > 0; first = false) {
+    if (!first && stop.should_stop()) return -1;
     const long n = source.read(scratch.data(), count < scratch.size() ? count : scratch.size());
     if (n <= 0) return n;
     count -= static_cast<std::uint64_t>(n);
@@ -242,7 +244,7 @@ void OpenedList::read_from(int fd, bool file, SignalWatch* watch) {
         head.bytes.erase(0, frame);
       } else {
         head.bytes.clear();
-        const long over = head.end <= 0 ? head.end : read_over(*top, frame - held, done);
+        const long over = head.end <= 0 ? head.end : read_over(*top, frame - held, done, *stop_);
         if (over < 0) {
           add<FailedSource>(top->error(), false);
           return;
@@ -298,10 +300,16 @@ void OpenedList::read_from(int fd, bool file, SignalWatch* watch) {
   } else {
     // What a stream unpacks to may be an archive itself (a packed tar). compress and the
     // older lz4 format are left to libarchive.
-    if (packing == Packing::kCompress || (packing == Packing::kLz4 && !lz4_frames))
-      top = &add<PackedSource>(packing, *top, *stop_);
-    else
-      top = &add<StreamSource>(packing, *top, *stop_, skipped);
+    Unpacker* stream = nullptr;
+    if (packing == Packing::kCompress || (packing == Packing::kLz4 && !lz4_frames)) {
+      auto& layer = add<PackedSource>(packing, *top, *stop_);
+      top = &layer;
+      stream = &layer;
+    } else {
+      auto& layer = add<StreamSource>(packing, *top, *stop_, skipped);
+      top = &layer;
+      stream = &layer;
+    }
     Head inner = read_head(*top);
     packing = recognise_packing(inner.bytes);
     top = &add<HeadSource>(std::move(inner), *top);
@@ -310,7 +318,7 @@ void OpenedList::read_from(int fd, bool file, SignalWatch* watch) {
     } else if (packing == Packing::kSevenZip) {
       fault_ = ListFault::kNeedsFile;
     } else if (is_archive(packing)) {
-      add<PackedSource>(packing, *top, *stop_);
+      add<PackedSource>(packing, *top, *stop_, -1, stream);
     }
   }
 }

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 #include <lzma.h>
+#include <malloc.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "input/unpack_limits.h"
 #include "support/test_archives.h"
@@ -134,6 +137,49 @@ TEST_F(OpenList, UnpackingThatYieldsNothingStopsWhenAsked) {
   }
 }
 
+// Standard input that passes a skippable frame of 64 MiB and then a zstd frame: a stop
+// that comes while the frame is read over ends the read there.
+TEST_F(OpenList, LongSkippableFrameOnStandardInputStopsWhenAsked) {
+  struct StopAfter final : StopCheck {
+    bool should_stop() override { return --asks < 0; }
+    int asks = 3;
+  };
+  int ends[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+  const int saved = ::dup(STDIN_FILENO);
+  ASSERT_GE(saved, 0);
+  ASSERT_EQ(::dup2(ends[0], STDIN_FILENO), STDIN_FILENO);
+  ::close(ends[0]);
+  constexpr unsigned kFrame = 64u << 20;
+  std::thread writer([&] {
+    const std::string text = "A.ZIP 1 01.01.95 dahinter\n";
+    const std::string after = "\x28\xB5\x2F\xFD\x00\x00"s +
+                              test::little_endian(static_cast<unsigned>(1 | text.size() << 3), 3) +
+                              text;
+    auto put = [&](const std::string& bytes) {
+      return ::send(ends[1], bytes.data(), bytes.size(), MSG_NOSIGNAL) ==
+             static_cast<ssize_t>(bytes.size());
+    };
+    const std::string zeros(1 << 16, '\0');
+    bool open = put("\x50\x2A\x4D\x18"s + test::little_endian(kFrame, 4));
+    for (unsigned sent = 0; open && sent < kFrame; sent += zeros.size()) open = put(zeros);
+    if (open) put(after);
+    ::close(ends[1]);
+  });
+  StopAfter stop;
+  {
+    OpenedList list = open_list("-", stop);
+    EXPECT_EQ(list.fault(), ListFault::kNone);
+    if (list.fault() == ListFault::kNone) {
+      EXPECT_EQ(read_all(list.source(), 1 << 16).substr(0, 7), "<error:");
+    }
+  }
+  EXPECT_LT(stop.asks, 0);
+  ::dup2(saved, STDIN_FILENO);  // the writer's end now fails, and it ends
+  ::close(saved);
+  writer.join();
+}
+
 // text packed by liblzma as xz or lzma with a 4 KiB dictionary, its header then made to
 // claim dictionary bytes (xz: the nearest size its one byte can name).
 std::string lzma_packed(const std::string& text, bool xz, std::uint64_t dictionary) {
@@ -194,6 +240,23 @@ TEST_F(OpenList, DictionaryOverTheLimitIsRefused) {
     if (error != std::string::npos && read.find(kOverWindowLimit, error) != std::string::npos)
       read = read.substr(0, error) + refused;
     EXPECT_EQ(read, expected);
+  }
+}
+
+// An unpacker gives its memory back as soon as its list is read, also where an archive ends
+// before the stream it is packed in, so that the list the thread reads next finds the limit
+// whole.
+TEST_F(OpenList, UnpackersGiveTheirMemoryBackAtTheEnd) {
+  const std::string text = "A.ZIP 1 01.01.95 erste\n";
+  const std::uint64_t dictionary = std::uint64_t{192} << 20;
+  const std::string lists[] = {lzma_packed(text, true, dictionary),
+                               lzma_packed(test::tar_archive({{"a.lst", text}}), true, dictionary)};
+  for (const std::string& packed : lists) {
+    const std::size_t before = ::mallinfo2().hblkhd;
+    OpenedList list = open(write(packed));
+    ASSERT_EQ(list.fault(), ListFault::kNone);
+    EXPECT_EQ(read_all(list.source(), 1 << 16), text);
+    EXPECT_LT(::mallinfo2().hblkhd, before + (dictionary / 2));
   }
 }
 

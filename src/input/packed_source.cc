@@ -58,11 +58,13 @@ int support(struct archive* a, Packing packing) {
 
 }  // namespace
 
-PackedSource::PackedSource(Packing packing, ListSource& in, StopCheck& stop, int seek_fd)
+PackedSource::PackedSource(Packing packing, ListSource& in, StopCheck& stop, int seek_fd,
+                           Unpacker* below)
     : archive_(archive_read_new()),
       in_(in),
       stop_(stop),
       seek_fd_(seek_fd),
+      below_(below),
       archive_members_(is_archive(packing)),
       input_(new char[kInputBlock]) {
   if (!open(packing)) fail();
@@ -249,6 +251,8 @@ void PackedSource::fail() {
 void PackedSource::release() {
   archive_read_free(archive_);
   archive_ = nullptr;
+  // An archive may end before the stream it is packed in (a tar's last blocks of zeros).
+  if (below_ != nullptr) below_->release();
 }
 
 }  // namespace zeb

@@ -10,18 +10,21 @@
 #include <string>
 
 #include "input/signature.h"
+#include "input/unpack_limits.h"
 #include "search/list_source.h"
 
 struct archive;
 
 namespace zeb {
 
-class PackedSource final : public ListSource {
+class PackedSource final : public ListSource, public Unpacker {
  public:
   // Reads the list packed as packing (a stream or an archive) from in. seek_fd is the open
   // regular file under in, or -1: archive readers that seek (7z, zip's central directory)
-  // move in it directly. stop is asked for each member and each block of packed bytes.
-  PackedSource(Packing packing, ListSource& in, StopCheck& stop, int seek_fd = -1);
+  // move in it directly. stop is asked for each member and each block of packed bytes. below
+  // is the unpacker in reads from, if any: it gives its memory back with this one.
+  PackedSource(Packing packing, ListSource& in, StopCheck& stop, int seek_fd = -1,
+               Unpacker* below = nullptr);
   ~PackedSource() override;
   PackedSource(const PackedSource&) = delete;
   PackedSource& operator=(const PackedSource&) = delete;
@@ -32,6 +35,8 @@ class PackedSource final : public ListSource {
   std::string error() const override { return error_; }
   bool unpack_failed() const override { return !input_failed_; }
   std::string failed_member() const override { return failed_member_; }
+  // Done at the end of the list or on a failure.
+  void release() override;
 
  private:
   static long read_input(struct archive*, void* self, const void** block);
@@ -43,12 +48,12 @@ class PackedSource final : public ListSource {
   bool next_block();
   bool next_member();
   void fail();
-  void release();
 
   struct archive* archive_;
   ListSource& in_;
   StopCheck& stop_;
   int seek_fd_;
+  Unpacker* below_;
   bool archive_members_;  // members are named in a report; a stream's one member is not
   std::unique_ptr<char[]> input_;
   const char* data_ = nullptr;

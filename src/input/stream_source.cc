@@ -397,10 +397,18 @@ long StreamSource::read(char* buffer, std::size_t size) {
       error_ = unpack_fault_text(UnpackCause::kDamaged, offset_ + at_, false, {});
     }
   }
+  if (ended_ || failed_) release();
   const std::size_t filled = size - out_left;
   // Bytes unpacked before a failure are handed out first; the next read reports it.
   if (filled == 0 && failed_) return -1;
   return static_cast<long>(filled);
+}
+
+void StreamSource::release() {
+  // Given back from above (an archive that ended first): nothing is read here any more.
+  if (!failed_) ended_ = true;
+  decoder_.reset();
+  input_.reset();
 }
 
 }  // namespace zeb

@@ -11,11 +11,12 @@
 #include <string>
 
 #include "input/signature.h"
+#include "input/unpack_limits.h"
 #include "search/list_source.h"
 
 namespace zeb {
 
-class StreamSource final : public ListSource {
+class StreamSource final : public ListSource, public Unpacker {
  public:
   // Reads the list packed as packing from in; offset is where in's first byte stands in the
   // packed list (after what was skipped before), so that reports name the list's bytes. stop
@@ -28,6 +29,8 @@ class StreamSource final : public ListSource {
   long read(char* buffer, std::size_t size) override;
   std::string error() const override { return error_; }
   bool unpack_failed() const override { return !input_failed_; }
+  // Done at the end of the list or on a failure.
+  void release() override;
 
   class Decoder;
 

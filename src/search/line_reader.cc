@@ -106,6 +106,7 @@ void LineReader::refill(EntryBuffer& entry) {
     eof_ = true;
   } else {
     end_ += static_cast<std::size_t>(n);
+    line_ended_ = buffer_[end_ - 1] == '\n';
   }
 }
 

@@ -136,6 +136,9 @@ class LineReader {
   void refill(EntryBuffer& entry);
 
   bool failed() const { return failed_; }
+  // Whether the bytes read so far end with a line feed (or none were read): the last line
+  // read is whole.
+  bool line_ended() const { return line_ended_; }
 
  private:
   ListSource& source_;
@@ -146,6 +149,7 @@ class LineReader {
   std::size_t end_ = 0;
   bool eof_ = false;
   bool failed_ = false;
+  bool line_ended_ = true;
 };
 
 }  // namespace zeb

@@ -245,6 +245,46 @@ TEST_F(Packed, WhatFollowsAStreamIsReadOnOrReported) {
   }
 }
 
+// A list damaged after a whole line: the entry open there is decided as at the end of a list,
+// so a hit in it is not lost; an entry whose line the damage cut is left undecided.
+TEST_F(Packed, EntryWholeBeforeTheDamageIsDecided) {
+  const std::string a = "A.ZIP 1 01.01.95 erste treffer\r\n";
+  const std::string b = "B.ZIP 2 01.01.95 letzte treffer\r\n              weiter\r\n";
+  write_file("ganz.lst", a + b);
+  write_file("halb.lst", a + b.substr(0, 31));
+  ASSERT_EQ(run_shell("gzip -nk ganz.lst halb.lst").status, 0);
+  const std::string whole = read_file("ganz.lst.gz"), half = read_file("halb.lst.gz");
+  write_file("ganz.gz", whole + "\x01");
+  write_file("halb.gz", half + "\x01");
+  const std::string after = " (fremde Daten nach dem Ende der gepackten Daten)";
+  struct Case {
+    std::string name, found, reason;
+  };
+  std::vector<Case> cases = {
+      {"ganz.gz", a + b,
+       "besch\x84"
+       "digt bei Byte " +
+           std::to_string(whole.size()) + after},
+      {"halb.gz", a,
+       "besch\x84"
+       "digt bei Byte " +
+           std::to_string(half.size()) + after},
+  };
+  if (have("xz")) {
+    // Cut before the stream's last 12 bytes (its footer): every line is unpacked.
+    ASSERT_EQ(run_shell("xz -c ganz.lst | head -c -12 > ganz.xz").status, 0);
+    cases.push_back({"ganz.xz", a + b,
+                     "abgeschnitten nach Byte " + std::to_string(read_file("ganz.xz").size())});
+  }
+  for (const Case& c : cases) {
+    RunResult r = run({c.name, "treffer", "-c", "-l"});
+    EXPECT_EQ(r.out, c.found + kTitle + "Fileliste: |" + c.name +
+                         "|\r\n\aFehler beim Entpacken der Fileliste!\r\n" + c.reason + "\r\n")
+        << c.name;
+    EXPECT_EQ(r.status, 1) << c.name;
+  }
+}
+
 // The report's second line names the cause; a read error gives the system's own words.
 TEST_F(Packed, ReportsNameTheCause) {
   struct ReportCase {
