@@ -284,6 +284,9 @@ void OpenedList::read_from(int fd, bool file, SignalWatch* watch) {
   } else if (file && member_table_bytes(packing, fd) > kMemberTableLimit) {
     // Read from the file, an archive's member table is read whole before its first member.
     fault_ = ListFault::kOverMemoryLimit;
+  } else if (file && archive_dictionary_bytes(packing, fd) > kWindowLimit) {
+    // The library unpacks an archive's members with whatever dictionary they name.
+    fault_ = ListFault::kOverWindowLimit;
   } else if (is_archive(packing)) {
     struct stat st;
     // A 7z archive's table of members lies at its end: a part of one that was cut off (or
@@ -336,6 +339,10 @@ const char* fault_text(ListFault fault) {
     case ListFault::kOverMemoryLimit:
       return "Archiv mit zu vielen Mitgliedern: Verzeichnis der Mitglieder \x81"
              "ber der Speichergrenze von 64 MiB!\n";
+    case ListFault::kOverWindowLimit:
+      return "Archiv mit zu gro\xE1"
+             "em W\x94rterbuch: \x81"
+             "ber der Speichergrenze von 256 MiB!\n";
   }
   return "";
 }

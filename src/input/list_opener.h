@@ -19,6 +19,7 @@ enum class ListFault {
   kArj,              // an ARJ archive: recognised, never read
   kNeedsFile,        // a 7z archive from standard input or inside a packed stream
   kOverMemoryLimit,  // an archive whose member table would take more than the limit
+  kOverWindowLimit,  // an archive that names a dictionary over the limit for a member
 };
 
 // An open list: the source its bytes come through, or the fault that stopped it.

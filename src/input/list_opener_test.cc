@@ -260,16 +260,29 @@ TEST_F(OpenList, UnpackersGiveTheirMemoryBackAtTheEnd) {
   }
 }
 
+// A number as a 7z header writes it: the first byte's leading one bits count the bytes after.
+std::string seven_zip_number(std::uint64_t v) {
+  std::string out;
+  int extra = 0;
+  while (extra < 8 && v >= (std::uint64_t{1} << (7 * (extra + 1)))) ++extra;
+  out += static_cast<char>((0xFF00 >> extra & 0xFF) | (extra < 8 ? v >> (8 * extra) : 0));
+  for (int i = 0; i < extra; ++i) out += static_cast<char>(v >> (8 * i));
+  return out;
+}
+
+// A 7z archive: its start header, then body and header (the next header).
+std::string seven_zip(const std::string& body, const std::string& header) {
+  const std::string start = test::little_endian(static_cast<unsigned>(body.size()), 4) +
+                            std::string(4, '\0') +
+                            test::little_endian(static_cast<unsigned>(header.size()), 4) +
+                            std::string(4, '\0') + test::little_endian(test::crc32(header), 4);
+  return "7z\xBC\xAF\x27\x1C\x00\x04"s + test::little_endian(test::crc32(start), 4) + start + body +
+         header;
+}
+
 // A 7z archive of count empty members, its header not packed.
 std::string seven_zip_of_empty_members(int count) {
-  auto number = [](std::uint64_t v) {
-    std::string out;
-    int extra = 0;
-    while (extra < 8 && v >= (std::uint64_t{1} << (7 * (extra + 1)))) ++extra;
-    out += static_cast<char>((0xFF00 >> extra & 0xFF) | (extra < 8 ? v >> (8 * extra) : 0));
-    for (int i = 0; i < extra; ++i) out += static_cast<char>(v >> (8 * i));
-    return out;
-  };
+  const auto number = seven_zip_number;
   const std::string all_set(static_cast<std::size_t>((count + 7) / 8), '\xFF');
   std::string names(1, '\0');  // not external
   for (int i = 0; i < count; ++i)
@@ -277,10 +290,7 @@ std::string seven_zip_of_empty_members(int count) {
   const std::string header = "\x01\x05"s + number(count) + "\x0E" + number(all_set.size()) +
                              all_set + "\x0F" + number(all_set.size()) + all_set + "\x11" +
                              number(names.size()) + names + "\0\0"s;
-  const std::string start = std::string(8, '\0') + test::little_endian(header.size(), 4) +
-                            std::string(4, '\0') + test::little_endian(test::crc32(header), 4);
-  return "7z\xBC\xAF\x27\x1C\x00\x04"s + test::little_endian(test::crc32(start), 4) + start +
-         header;
+  return seven_zip("", header);
 }
 
 // An archive whose member table, told from its header, would take more than the limit is
@@ -294,6 +304,117 @@ TEST_F(OpenList, MemberTableOverTheLimitIsRefused) {
   const std::string zip_end = "PK\x05\x06"s + std::string(4, '\0') + "\xFF\xFF\xFF\xFF"s +
                               test::little_endian(64u << 20, 4) + std::string(6, '\0');
   EXPECT_EQ(open(write(zip_end)).fault(), ListFault::kOverMemoryLimit);
+}
+
+// The coders of a 7z folder as its header names them: LZMA, LZMA2, PPMd.
+std::string lzma_coder(std::uint64_t dictionary) {
+  return "\x23\x03\x01\x01\x05\x5D"s + test::little_endian(static_cast<unsigned>(dictionary), 4);
+}
+std::string lzma2_coder(int code) {
+  return "\x21\x21\x01"s + static_cast<char>(code);
+}
+std::string ppmd_coder(std::uint64_t memory) {
+  return "\x23\x03\x04\x01\x05\x06"s + test::little_endian(static_cast<unsigned>(memory), 4);
+}
+
+// A 7z archive of one member in one folder unpacked by coder; its header packed by LZMA (with
+// a dictionary of header_dictionary) when packed_header.
+std::string seven_zip_with_coder(const std::string& coder, bool packed_header,
+                                 std::uint64_t header_dictionary = 4096) {
+  const auto number = seven_zip_number;
+  const std::string body = "A.ZIP 1 01.01.95 erste\n";
+  const std::string name = "a\0.\0l\0s\0t\0\0\0"s;
+  const std::string header = "\x01\x04\x06"s + number(0) + number(1) + "\x09" +
+                             number(body.size()) + "\0\x07\x0B"s + number(1) + "\0"s + number(1) +
+                             coder + "\x0C" + number(body.size()) + "\0\0\x05"s + number(1) +
+                             "\x11" + number(name.size() + 1) + "\0"s + name + "\0\0"s;
+  if (!packed_header) return seven_zip(body, header);
+  lzma_options_lzma options;
+  lzma_lzma_preset(&options, 0);
+  options.dict_size = 4096;
+  lzma_filter filters[] = {{LZMA_FILTER_LZMA1, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
+  std::string props(5, '\0');
+  EXPECT_EQ(lzma_properties_encode(&filters[0], reinterpret_cast<std::uint8_t*>(props.data())),
+            LZMA_OK);
+  props.replace(1, 4, test::little_endian(static_cast<unsigned>(header_dictionary), 4));
+  lzma_stream s = LZMA_STREAM_INIT;
+  EXPECT_EQ(lzma_raw_encoder(&s, filters), LZMA_OK);
+  std::string packed(header.size() + 4096, '\0');
+  s.next_in = reinterpret_cast<const std::uint8_t*>(header.data());
+  s.avail_in = header.size();
+  s.next_out = reinterpret_cast<std::uint8_t*>(packed.data());
+  s.avail_out = packed.size();
+  EXPECT_EQ(lzma_code(&s, LZMA_FINISH), LZMA_STREAM_END);
+  packed.resize(s.total_out);
+  lzma_end(&s);
+  const std::string encoded = "\x17\x06"s + number(body.size()) + number(1) + "\x09" +
+                              number(packed.size()) + "\0\x07\x0B"s + number(1) + "\0"s +
+                              number(1) + "\x23\x03\x01\x01\x05"s + props + "\x0C" +
+                              number(header.size()) + "\0\0"s;
+  return seven_zip(body + packed, encoded);
+}
+
+// A zip file of one member a.lst: text packed as data with method.
+std::string zip_of(unsigned method, unsigned flags, const std::string& data,
+                   const std::string& text) {
+  using test::little_endian;
+  const std::string name = "a.lst";
+  const std::string common = little_endian(flags, 2) + little_endian(method, 2) +
+                             std::string(4, '\0') + little_endian(test::crc32(text), 4) +
+                             little_endian(static_cast<unsigned>(data.size()), 4) +
+                             little_endian(static_cast<unsigned>(text.size()), 4) +
+                             little_endian(static_cast<unsigned>(name.size()), 2);
+  const std::string local = "PK\x03\x04\x3F\x00"s + common + std::string(2, '\0') + name + data;
+  const std::string central =
+      "PK\x01\x02\x3F\x00\x3F\x00"s + common + std::string(12, '\0') + little_endian(0, 4) + name;
+  return local + central + "PK\x05\x06"s + std::string(4, '\0') + little_endian(1, 2) +
+         little_endian(1, 2) + little_endian(static_cast<unsigned>(central.size()), 4) +
+         little_endian(static_cast<unsigned>(local.size()), 4) + std::string(2, '\0');
+}
+
+// An archive whose members name a dictionary over the limit is refused before the search,
+// told from its header (a 7z header packed itself is unpacked for it); up to the limit it is
+// read.
+TEST_F(OpenList, ArchiveDictionaryOverTheLimitIsRefused) {
+  const std::string text = "A.ZIP 1 01.01.95 erste\n";
+  // zip: LZMA (two bytes of version, two of the properties' size, the properties, the data
+  // with its end mark) and xz.
+  auto zip_lzma = [&](std::uint64_t dictionary) {
+    const std::string alone = lzma_packed(text, false, dictionary);
+    return zip_of(14, 2, "\x09\x14\x05\x00"s + alone.substr(0, 5) + alone.substr(13), text);
+  };
+  auto zip_xz = [&](std::uint64_t dictionary) {
+    return zip_of(95, 0, lzma_packed(text, true, dictionary), text);
+  };
+  const std::uint64_t over = kWindowLimit * 2;
+  struct Case {
+    std::string archive;
+    bool refused;
+    const char* what;
+  };
+  const Case cases[] = {
+      {seven_zip_with_coder(lzma_coder(kWindowLimit), false), false, "7z LZMA at the limit"},
+      {seven_zip_with_coder(lzma_coder(kWindowLimit + 1), false), true, "7z LZMA over it"},
+      {seven_zip_with_coder(lzma2_coder(32), false), false, "7z LZMA2 of 256 MiB"},
+      {seven_zip_with_coder(lzma2_coder(33), false), true, "7z LZMA2 of 384 MiB"},
+      {seven_zip_with_coder(ppmd_coder(16 << 20), false), false, "7z PPMd of 16 MiB"},
+      {seven_zip_with_coder(ppmd_coder(over), false), true, "7z PPMd of 512 MiB"},
+      {seven_zip_with_coder(lzma_coder(4096), true), false, "7z header packed"},
+      {seven_zip_with_coder(lzma_coder(over), true), true, "7z folder in the packed header"},
+      {seven_zip_with_coder(lzma_coder(4096), true, over), true, "7z header's own coder"},
+      {zip_lzma(kWindowLimit), false, "zip LZMA at the limit"},
+      {zip_lzma(over), true, "zip LZMA over it"},
+      {zip_xz(kWindowLimit), false, "zip xz at the limit"},
+      {zip_xz(over), true, "zip xz over it"},
+  };
+  for (const Case& c : cases) {
+    OpenedList list = open(write(c.archive));
+    EXPECT_EQ(list.fault(), c.refused ? ListFault::kOverWindowLimit : ListFault::kNone) << c.what;
+    // The 7z members' bytes are not packed: only the zip files can be read.
+    if (!c.refused && list.fault() == ListFault::kNone && c.archive.starts_with("PK")) {
+      EXPECT_EQ(read_all(list.source(), 1 << 16), text) << c.what;
+    }
+  }
 }
 
 TEST_F(OpenList, DamagedMemberIsNamed) {

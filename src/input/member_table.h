@@ -15,4 +15,10 @@ namespace zeb {
 // reports what is wrong with it).
 std::uint64_t member_table_bytes(Packing packing, int fd);
 
+// The largest dictionary (or model) the archive in the regular file fd names for unpacking a
+// member, told before the first is read: the LZMA, LZMA2 and PPMd coders of a 7z archive
+// (its packed header is unpacked here for them) and the LZMA and xz members of a zip file (of
+// an xz member, its first block). 0 when none is named or it cannot be told.
+std::uint64_t archive_dictionary_bytes(Packing packing, int fd);
+
 }  // namespace zeb
