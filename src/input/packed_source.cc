@@ -204,8 +204,9 @@ UnpackCause cause_of(int number, std::string_view words) {
   if (says(words, "ncrypt") || says(words, "assphrase") || says(words, "assword"))
     return UnpackCause::kEncrypted;
   // zlib's Z_BUF_ERROR: the deflate data of a member ends early.
+  // liblzma's LZMA_BUF_ERROR (10) in a zip member packed with LZMA or xz: its data ends early.
   if (says(words, "runcat") || says(words, "remature") || says(words, "nexpected end") ||
-      says(words, "failed (-5)"))
+      says(words, "failed (-5)") || says(words, "unknown error 10"))
     return UnpackCause::kCut;
   if (says(words, "nsupported") || says(words, "not supported") || says(words, "nknown method") ||
       says(words, "nknown compression"))
@@ -228,7 +229,7 @@ void PackedSource::fail() {
   const UnpackCause cause = cause_of(archive_ != nullptr ? archive_errno(archive_) : ENOMEM, words);
   while (!words.empty() && (words.back() == '\n' || words.back() == ' ')) words.remove_suffix(1);
   // The library's words are added where they say more than the cause and a number.
-  if (words == "unknown error" || says(words, "failed (-") || cause == UnpackCause::kEncrypted)
+  if (says(words, "unknown error") || says(words, "failed (-") || cause == UnpackCause::kEncrypted)
     words = {};
   const bool member = archive_members_ && in_member_ && !member_.empty();
   std::uint64_t at = 0;

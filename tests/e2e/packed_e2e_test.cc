@@ -303,6 +303,14 @@ TEST_F(Packed, ReportsNameTheCause) {
                    "eines mehrteiligen Archivs?)\r\n"},
       {"zip", "zip -q -0 l.zip liste.lst && head -c 9000 l.zip > l",
        unpacking + "\"liste.lst\" abgeschnitten (Truncated ZIP file data)\r\n"},
+      // Members packed with LZMA and xz, cut in their data.
+      {"7zz",
+       "rm -f l.zip && " + seven +
+           " a -bd -tzip -mm=LZMA l.zip liste.lst && head -c 3000 l.zip > l",
+       unpacking + "\"liste.lst\" abgeschnitten\r\n"},
+      {"7zz",
+       "rm -f l.zip && " + seven + " a -bd -tzip -mm=XZ l.zip liste.lst && head -c 3000 l.zip > l",
+       unpacking + "\"liste.lst\" abgeschnitten\r\n"},
       {"printf", "printf 'PK\\003\\004 PKZIP-Text\\r\\n' > l",
        unpacking + "abgeschnitten nach Byte 17 (Truncated ZIP file header)\r\n"},
       {"ln", "ln -s /proc/self/mem l",
