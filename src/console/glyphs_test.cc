@@ -48,5 +48,24 @@ TEST(Glyphs, Utf8Characters) {
   }
 }
 
+TEST(Utf8ToCp437, ConvertsOnlyValidTextBeyondAscii) {
+  std::string out = "unchanged";
+  EXPECT_TRUE(
+      utf8_to_cp437("gr\xc3\xb6\xc3\x9f"
+                    "e",
+                    out));
+  EXPECT_EQ(out,
+            "gr\x94\xe1"
+            "e");
+  out = "unchanged";
+  EXPECT_FALSE(utf8_to_cp437("plain", out));  // nothing to convert
+  EXPECT_FALSE(
+      utf8_to_cp437("gr\x94\xe1"
+                    "e",
+                    out));                           // not UTF-8: kept byte for byte
+  EXPECT_FALSE(utf8_to_cp437("\xe2\x82\xac", out));  // the euro sign has no cp437 byte
+  EXPECT_EQ(out, "unchanged");
+}
+
 }  // namespace
 }  // namespace zeb

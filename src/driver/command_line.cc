@@ -6,9 +6,9 @@
 
 #include "base/case_fold.h"
 #include "config/config_reader.h"
+#include "console/glyphs.h"
 #include "driver/list_guard.h"
 #include "driver/program.h"
-#include "output/cp437.h"
 
 namespace zeb {
 

@@ -8,7 +8,7 @@
 #include "base/printable.h"
 #include "base/translation.h"
 #include "base/vector_width.h"
-#include "output/cp437.h"
+#include "console/glyphs.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -324,7 +324,6 @@ void Channel::append_text_mode_slow(std::string_view bytes) {
 }
 
 void Channel::append_glyphs(std::string_view bytes, bool bell_rings) {
-  char glyph[4];
   for (char ch : bytes) {
     auto b = static_cast<unsigned char>(ch);
     if (b == '\n') {
@@ -332,7 +331,8 @@ void Channel::append_glyphs(std::string_view bytes, bool bell_rings) {
     } else if ((b >= 0x20 && b < 0x7F) || b == '\t' || b == '\r' || (b == 7 && bell_rings)) {
       append(&ch, 1);
     } else {
-      append(glyph, cp437_glyph_utf8(b, glyph));
+      const std::string_view glyph = glyph_utf8(b);
+      append(glyph.data(), glyph.size());
     }
   }
 }
