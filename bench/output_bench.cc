@@ -30,7 +30,7 @@ std::size_t entry_bytes() {
 // Each line as the result sink hands it over: whole, with its line end.
 void BM_ChannelTextMode(benchmark::State& state) {
   int fd = ::open("/dev/null", O_WRONLY);
-  Channel out(fd, true, false);
+  Channel out(fd, LineEnds::kCrLf, Display::kBytes);
   for (auto _ : state) {
     for (const auto& line : kLines) {
       out.write_result(line);
@@ -47,7 +47,7 @@ BENCHMARK(BM_ChannelTextMode);
 void BM_WriteEntry(benchmark::State& state) {
   int fd = ::open("/dev/null", O_WRONLY);
   {
-    Channel out(fd, true, false);
+    Channel out(fd, LineEnds::kCrLf, Display::kBytes);
     NullConsole console;
     auto settings = std::make_unique<Settings>();
     TranslationTable translation;

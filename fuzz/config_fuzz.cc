@@ -10,8 +10,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static std::string out_text, err_text;
-  static zeb::Channel out(&out_text, true);
-  static zeb::Channel err(&err_text, false);
+  static zeb::Channel out(&out_text, zeb::LineEnds::kCrLf);
+  static zeb::Channel err(&err_text, zeb::LineEnds::kLf);
   static zeb::NullConsole console;
   out_text.clear();
   err_text.clear();

@@ -56,8 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The channels live across runs: their buffers are large, and one run's output is of no use
   // to the next.
   static std::string out_text, err_text;
-  static zeb::Channel out(&out_text, true);
-  static zeb::Channel err(&err_text, false);
+  static zeb::Channel out(&out_text, zeb::LineEnds::kCrLf);
+  static zeb::Channel err(&err_text, zeb::LineEnds::kLf);
   zeb::ScreenConsole console(keys);
   auto program = std::make_unique<zeb::Program>(out, err, console, dir);
   program->run.read_block_size = block;

@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // The channel lives across runs: its buffer is large.
   static std::string written;
-  static zeb::Channel out(&written, true);
+  static zeb::Channel out(&written, zeb::LineEnds::kCrLf);
   written.clear();
   out.write_translated(bytes, table);
   out.flush();

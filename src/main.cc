@@ -19,10 +19,10 @@ namespace {
 
 // --version alone: one line with a plain LF, written before anything else is set up.
 int show_version() {
-  zeb::Channel out(STDOUT_FILENO, false, false);
+  zeb::Channel out(STDOUT_FILENO, zeb::LineEnds::kLf, zeb::Display::kBytes);
   out.write_text(std::string(zeb::kShortName) + " " + std::string(zeb::kVersion) + "\n");
   if (out.flush()) return 0;
-  zeb::Channel err(STDERR_FILENO, false, false);
+  zeb::Channel err(STDERR_FILENO, zeb::LineEnds::kLf, zeb::Display::kBytes);
   err.write_text("zeb: Fehler beim Schreiben der Standardausgabe.\n");
   err.flush();
   return 1;
@@ -37,8 +37,9 @@ int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   if (arguments.size() == 1 && arguments[0] == "--version") return show_version();
 
-  zeb::Channel out(STDOUT_FILENO, true, ::isatty(STDOUT_FILENO) == 1);
-  zeb::Channel err(STDERR_FILENO, false, true);
+  zeb::Channel out(STDOUT_FILENO, zeb::LineEnds::kCrLf,
+                   ::isatty(STDOUT_FILENO) == 1 ? zeb::Display::kTerminal : zeb::Display::kBytes);
+  zeb::Channel err(STDERR_FILENO, zeb::LineEnds::kLf, zeb::Display::kTerminal);
   // Reports on standard error come after the results written before them.
   err.report_beside(out);
   std::unique_ptr<zeb::Console> console = zeb::open_console();

@@ -58,7 +58,7 @@ class ConfigReader : public ::testing::Test {
   ArgumentList args_;
   TranslationTable translation_;
   std::string out_text_;
-  Channel out_{&out_text_, true};
+  Channel out_{&out_text_, LineEnds::kCrLf};
   ErrorReport report_{out_, settings_};
   const FilePlaces places_ = FilePlaces::only(dir_);
   ConfigContext config_{settings_, args_, translation_, places_, report_};

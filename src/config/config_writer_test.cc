@@ -124,8 +124,8 @@ class WriteConfig : public ::testing::Test {
 
   std::string dir_;
   std::string out_text_, err_text_;
-  Channel out_{&out_text_, true};
-  Channel err_{&err_text_, false};
+  Channel out_{&out_text_, LineEnds::kCrLf};
+  Channel err_{&err_text_, LineEnds::kLf};
   NullConsole con_;
 };
 

@@ -232,7 +232,7 @@ int search(Program& p) {
                           "ffnen der Ausgabedatei!\n");
       return 1;
     }
-    file = std::make_unique<Channel>(output.fd, true, false);
+    file = std::make_unique<Channel>(output.fd, LineEnds::kCrLf, Display::kBytes);
     if (const auto made = identity_of(output.fd)) lists.exclude(*made);
   }
   // Areas named in place of search terms: only the area listing is wanted.

@@ -23,8 +23,8 @@ TEST(RunZeb, InProcessSearchGivesExactBytesAndStatus) {
   ::close(fd);
 
   std::string out_text, err_text;
-  Channel out(&out_text, true);
-  Channel err(&err_text, false);
+  Channel out(&out_text, LineEnds::kCrLf);
+  Channel err(&err_text, LineEnds::kLf);
   NullConsole console;
   int status = run_zeb("zeb", {name, "ERSTE", "-c", "-l"}, FilePlaces::only("/nonexistent"), out,
                        err, console);

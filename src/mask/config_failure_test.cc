@@ -14,7 +14,7 @@ namespace {
 
 TEST(ConfigFailure, ReportOnAClearedWholeScreen) {
   std::string out_text;
-  Channel out(&out_text, true);
+  Channel out(&out_text, LineEnds::kCrLf);
   Settings settings;
   ErrorReport report(out, settings);
   ScriptedKeys keys;

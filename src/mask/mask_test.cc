@@ -55,7 +55,7 @@ class Mask : public ::testing::Test {
   Result run(std::vector<std::string> args, Console* console = nullptr) {
     Result r;
     args.insert(args.begin(), dir_ + "/list.lst");
-    Channel out(&r.out, true), err(&r.err, false);
+    Channel out(&r.out, LineEnds::kCrLf), err(&r.err, LineEnds::kLf);
     r.status =
         run_zeb(dir_ + "/zeb", args, FilePlaces::only(dir_), out, err, console ? *console : con_);
     return r;

@@ -189,18 +189,18 @@ bool copy_translated(const char* text, std::size_t size, char* out, const Transl
 
 }  // namespace
 
-Channel::Channel(int fd, bool text_mode, bool terminal)
+Channel::Channel(int fd, LineEnds ends, Display display)
     : fd_(fd),
-      text_mode_(text_mode),
-      terminal_(terminal),
+      text_mode_(ends == LineEnds::kCrLf),
+      terminal_(display == Display::kTerminal),
       tty_(::isatty(fd) == 1),
       buffer_(new char[kBufferSize]) {}
 
-Channel::Channel(std::string* memory, bool text_mode, bool terminal)
+Channel::Channel(std::string* memory, LineEnds ends, Display display)
     : memory_(memory),
-      text_mode_(text_mode),
-      terminal_(terminal),
-      tty_(terminal),
+      text_mode_(ends == LineEnds::kCrLf),
+      terminal_(display == Display::kTerminal),
+      tty_(terminal_),
       buffer_(new char[kBufferSize]) {}
 
 Channel::~Channel() {

@@ -12,13 +12,18 @@ namespace zeb {
 
 class TranslationTable;
 
+// How each LF goes out: as it is, or as CR LF (text mode).
+enum class LineEnds { kLf, kCrLf };
+// Where the bytes are shown: as they are, or on a terminal, where result bytes that are not
+// printable ASCII are shown as the UTF-8 form of their glyph.
+enum class Display { kBytes, kTerminal };
+
 class Channel {
  public:
-  // Writes to an open descriptor. In text mode each LF goes out as CR LF. On a terminal,
-  // result bytes that are not printable ASCII are shown as the UTF-8 form of their glyph.
-  Channel(int fd, bool text_mode, bool terminal);
-  // Collects everything in memory (tests); terminal makes it write as to a terminal.
-  Channel(std::string* memory, bool text_mode, bool terminal = false);
+  // Writes to an open descriptor.
+  Channel(int fd, LineEnds ends, Display display);
+  // Collects everything in memory (tests); Display::kTerminal makes it write as to a terminal.
+  Channel(std::string* memory, LineEnds ends, Display display = Display::kBytes);
   ~Channel();
   Channel(const Channel&) = delete;
   Channel& operator=(const Channel&) = delete;

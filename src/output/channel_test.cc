@@ -30,7 +30,7 @@ TEST(Channel, TextModeTurnsEveryLineFeedIntoCrLf) {
   for (std::size_t piece : {1u, 2u, 15u, 16u, 17u, 79u, 4096u, 300000u, 700000u}) {
     std::string written;
     {
-      Channel out(&written, true);
+      Channel out(&written, LineEnds::kCrLf);
       for (std::size_t at = 0; at < text.size(); at += piece)
         out.write_result(std::string_view(text).substr(at, piece));
     }
@@ -69,7 +69,7 @@ TEST(Channel, TranslatedTextReplacesEveryByteOutsidePrintableAscii) {
       }
       std::string written;
       {
-        Channel out(&written, text_mode);
+        Channel out(&written, text_mode ? LineEnds::kCrLf : LineEnds::kLf);
         out.write_translated(text, *t);
         out.write_translated("", *t);
       }
@@ -96,7 +96,7 @@ TEST(Channel, TranslatedLinesOfEveryLength) {
         }
         std::string written;
         {
-          Channel out(&written, true);
+          Channel out(&written, LineEnds::kCrLf);
           out.write_translated(text + end, table);
         }
         EXPECT_EQ(written, expected + (*end != '\0' ? "\r\n" : "")) << length << ' ' << odd;
@@ -137,7 +137,7 @@ TEST(Channel, CrLfStretchGoesOutAsLineByLine) {
          std::vector<const TranslationTable*>{nullptr, &table, &to_lf}) {
       std::string by_line, in_one;
       {
-        Channel out(&by_line, true);
+        Channel out(&by_line, LineEnds::kCrLf);
         for (const auto& line : lines) {
           if (t == nullptr) {
             out.write_result(line);
@@ -148,7 +148,7 @@ TEST(Channel, CrLfStretchGoesOutAsLineByLine) {
       }
       bool one_copy = false;
       {
-        Channel out(&in_one, true);
+        Channel out(&in_one, LineEnds::kCrLf);
         one_copy = out.write_crlf_stretch(stretch, line_ends.data(), count, t);
       }
       const bool to_line_feed = t == &to_lf && stretch.find('\xC4') != std::string::npos;
@@ -156,7 +156,7 @@ TEST(Channel, CrLfStretchGoesOutAsLineByLine) {
       EXPECT_EQ(in_one, one_copy ? by_line : "") << round;
     }
     std::string binary;
-    Channel out(&binary, false);
+    Channel out(&binary, LineEnds::kLf);
     EXPECT_FALSE(out.write_crlf_stretch(stretch, line_ends.data(), count, nullptr));
   }
 }
@@ -164,7 +164,7 @@ TEST(Channel, CrLfStretchGoesOutAsLineByLine) {
 TEST(Channel, BinaryModeKeepsBytes) {
   std::string written;
   {
-    Channel out(&written, false);
+    Channel out(&written, LineEnds::kLf);
     out.write_result("a\nb\r\n");
     out.put('\n');
   }
@@ -176,8 +176,8 @@ TEST(Channel, BinaryModeKeepsBytes) {
 TEST(Channel, ReportsStandBetweenTheResultsAroundThem) {
   std::string merged;
   {
-    Channel out(&merged, false);
-    Channel err(&merged, false);
+    Channel out(&merged, LineEnds::kLf);
+    Channel err(&merged, LineEnds::kLf);
     err.report_beside(out);
     out.write_result("eins\n");
     err.write_text("zeb: ");
@@ -219,7 +219,7 @@ TEST(Channel, NamesAreShownSafely) {
     for (const bool terminal : {false, true}) {
       std::string written;
       {
-        Channel out(&written, true, terminal);
+        Channel out(&written, LineEnds::kCrLf, terminal ? Display::kTerminal : Display::kBytes);
         out.write_name(c.name);
       }
       EXPECT_EQ(written, terminal ? c.on_terminal : c.as_bytes) << c.name << terminal;

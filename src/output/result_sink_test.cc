@@ -55,7 +55,7 @@ class Sink : public ::testing::Test {
   Settings s_;
   TranslationTable table_;
   std::string out_text_;
-  Channel out_{&out_text_, false};
+  Channel out_{&out_text_, LineEnds::kLf};
   RecordingConsole console_;
   std::unique_ptr<ResultSink> sink_;
   std::vector<std::string> lines_;
@@ -90,7 +90,7 @@ TEST(SinkOnTerminal, UnicodeListNameShowsAsItself) {
   NullConsole console;
   std::string text;
   {
-    Channel out(&text, false, true);
+    Channel out(&text, LineEnds::kLf, Display::kTerminal);
     ResultSink sink(s, table, out, nullptr, console, false);
     sink.list_begins(
         "b\xc3\xb6xen/\xc3\x9c"
@@ -223,7 +223,7 @@ TEST_F(Sink, OnATerminalEachEntryIsShownAtOnce) {
     int pipe[2];
     ASSERT_EQ(::pipe2(pipe, O_NONBLOCK), 0);
     {
-      Channel out(pipe[1], false, terminal);
+      Channel out(pipe[1], LineEnds::kLf, terminal ? Display::kTerminal : Display::kBytes);
       ResultSink sink(s_, table_, out, nullptr, console_, false);
       sink.list_begins("l");
       sink.area_entered("Eins\n");

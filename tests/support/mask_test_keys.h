@@ -97,8 +97,8 @@ struct MaskRig {
   }
 
   std::string out_text, err_text;
-  Channel out{&out_text, true};
-  Channel err{&err_text, false};
+  Channel out{&out_text, LineEnds::kCrLf};
+  Channel err{&err_text, LineEnds::kLf};
   SnapshotKeys keys;
   ScreenConsole con{keys};
   Settings settings;
