@@ -12,6 +12,7 @@
 #include "config/paths.h"
 #include "console/signals.h"
 #include "console/terminal.h"
+#include "driver/long_options.h"
 #include "driver/search_run.h"
 #include "output/channel.h"
 
@@ -35,7 +36,8 @@ int main(int argc, char** argv) {
   ::signal(SIGPIPE, SIG_IGN);
   std::string argv0 = argc > 0 ? argv[0] : "zeb";
   std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-  if (arguments.size() == 1 && arguments[0] == "--version") return show_version();
+  // --version wherever it stands.
+  if (zeb::take_long_options(arguments, 1).ask == zeb::LongAsk::kVersion) return show_version();
 
   zeb::Channel out(STDOUT_FILENO, zeb::LineEnds::kCrLf,
                    ::isatty(STDOUT_FILENO) == 1 ? zeb::Display::kTerminal : zeb::Display::kBytes);

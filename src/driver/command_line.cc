@@ -202,10 +202,8 @@ Next parse_command_line(Program& program, const std::vector<std::string>& argume
   s.exclude.clear();
   s.oinclude.clear();
   program.run.process_args = arguments.size();
-  // --help, -h and -? alone ask for the usage screen before any config file is read.
-  if (arguments.size() == 1 &&
-      (arguments[0] == "--help" || arguments[0] == "-h" || arguments[0] == "-?"))
-    return Next::kUsage;
+  // -h and -? alone ask for the usage screen before any config file is read.
+  if (arguments.size() == 1 && (arguments[0] == "-h" || arguments[0] == "-?")) return Next::kUsage;
   if (!copy_arguments(program, arguments)) return Next::kRefused;
   std::string_view list_name =
       program.args.size() > 0 ? program.args[0].view() : std::string_view();

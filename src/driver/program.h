@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 
+#include "base/long_options.h"
 #include "base/settings.h"
 #include "base/translation.h"
 #include "config/config_reader.h"
@@ -38,6 +39,8 @@ struct Program {
   ConfigContext config() { return {settings, args, translation, places, report}; }
 
   Settings settings;
+  // The long options, taken from the process arguments before the settings are filled.
+  LongOptions options;
   ArgumentList args;
   RunState run;
   TranslationTable translation;

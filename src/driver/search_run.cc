@@ -14,6 +14,7 @@
 #include "driver/command_line.h"
 #include "driver/list_feed.h"
 #include "driver/list_guard.h"
+#include "driver/long_options.h"
 #include "driver/program.h"
 #include "driver/run_stop.h"
 #include "driver/usage.h"
@@ -233,6 +234,7 @@ int search(Program& p) {
       return 1;
     }
     file = std::make_unique<Channel>(output.fd, LineEnds::kCrLf, Display::kBytes);
+    if (p.options.utf8) file->write_utf8();
     if (const auto made = identity_of(output.fd)) lists.exclude(*made);
   }
   // Areas named in place of search terms: only the area listing is wanted.
@@ -251,10 +253,47 @@ int search(Program& p) {
   return check_written(p, file.get(), status);
 }
 
+// The usage, on the console or as text on standard error; with --help the long options
+// follow it.
+int usage(Program& p, bool long_options) {
+  if (show_usage(p.console, p.err, long_options ? long_options_help() : "") == UsageEnd::kLeft)
+    return end_process(p, 0);
+  return end_without_search(p);
+}
+
+// A long option that cannot be used ends the process before anything else is done.
+int refuse_long_option(Program& p, const TakenArguments& taken, unsigned cores) {
+  ErrorReport report(p.err, p.settings);
+  report.title_line();
+  report.text("Parameter: |");
+  report.name(taken.refused);
+  report.text("|\n");
+  report.text(long_fault_text(taken, cores));
+  return end_process(p, 1);
+}
+
 }  // namespace
 
 int run_program(Program& program, const std::string& argv0,
-                const std::vector<std::string>& arguments) {
+                const std::vector<std::string>& process_arguments) {
+  const unsigned cores = usable_cores();
+  const TakenArguments taken = take_long_options(process_arguments, cores);
+  switch (taken.ask) {
+    case LongAsk::kRefused:
+      return refuse_long_option(program, taken, cores);
+    case LongAsk::kHelp:
+      return usage(program, true);
+    case LongAsk::kVersion:
+      // The process writes it before the channels are made (main); this is for a run in
+      // process.
+      program.out.write_text(std::string(kShortName) + " " + std::string(kVersion) + "\n");
+      return end_process(program, 0);
+    case LongAsk::kRun:
+      break;
+  }
+  program.options = taken.options;
+  if (program.options.utf8) program.out.write_utf8();
+  const std::vector<std::string>& arguments = taken.rest;
   while (true) {
     start_cycle(program, argv0);
     switch (parse_command_line(program, arguments)) {
@@ -263,9 +302,7 @@ int run_program(Program& program, const std::string& argv0,
       case Next::kNoConfig:
         return end_without_search(program);
       case Next::kUsage:
-        if (show_usage(program.console, program.err) == UsageEnd::kLeft)
-          return end_process(program, 0);
-        return end_without_search(program);
+        return usage(program, false);
       case Next::kMask: {
         MaskContext mask{program.settings, program.args, program.translation, program.console};
         const MaskEnd end = run_mask(mask, program.err);

@@ -135,13 +135,17 @@ bool wait_for_key(Console& console) {
 
 }  // namespace
 
-UsageEnd show_usage(Console& console, Channel& err) {
+UsageEnd show_usage(Console& console, Channel& err, std::string_view more_text) {
   // Without a terminal, or on one too small for the screens, the texts go to standard error.
   if (!console.interactive() || console.screen_too_small()) {
     err.write_text(kBanner);
     write_plain(err, kSyntaxScreen);
     err.write_text("\n");
     write_plain(err, kExampleScreen);
+    if (!more_text.empty()) {
+      err.write_text("\n");
+      err.write_text(more_text);
+    }
     return UsageEnd::kShown;
   }
   console.con_clear();

@@ -1,6 +1,8 @@
 // The usage screen: syntax and switches, then three worked examples.
 #pragma once
 
+#include <string_view>
+
 namespace zeb {
 
 class Channel;
@@ -12,7 +14,7 @@ enum class UsageEnd {
 };
 
 // On a terminal: the two screens on the console. Without one (or on one smaller than
-// 80 x 25): both screens as plain text on err.
-UsageEnd show_usage(Console& console, Channel& err);
+// 80 x 25): both screens as plain text on err, followed there by more_text.
+UsageEnd show_usage(Console& console, Channel& err, std::string_view more_text = {});
 
 }  // namespace zeb

@@ -194,6 +194,7 @@ Channel::Channel(int fd, LineEnds ends, Display display)
       text_mode_(ends == LineEnds::kCrLf),
       terminal_(display == Display::kTerminal),
       tty_(::isatty(fd) == 1),
+      glyphs_(terminal_),
       buffer_(new char[kBufferSize]) {}
 
 Channel::Channel(std::string* memory, LineEnds ends, Display display)
@@ -201,6 +202,7 @@ Channel::Channel(std::string* memory, LineEnds ends, Display display)
       text_mode_(ends == LineEnds::kCrLf),
       terminal_(display == Display::kTerminal),
       tty_(terminal_),
+      glyphs_(terminal_),
       buffer_(new char[kBufferSize]) {}
 
 Channel::~Channel() {
@@ -217,13 +219,15 @@ void Channel::write_text(std::string_view bytes) {
 
 // A shown name holds no line feed: it goes out as it is, in text mode too.
 void Channel::write_name(std::string_view name) {
-  const std::string shown = shown_name(name, tty_ ? NameShown::kOnTerminal : NameShown::kAsBytes);
+  const std::string shown =
+      shown_name(name, tty_ || utf8_ ? NameShown::kOnTerminal : NameShown::kAsBytes);
   append(shown.data(), shown.size());
 }
 
 void Channel::write(std::string_view bytes, bool bell_rings) {
-  if (terminal_) {
-    append_glyphs(bytes, bell_rings);
+  if (glyphs_) {
+    // Only a terminal rings; as UTF-8 text the bell is shown as its glyph.
+    append_glyphs(bytes, bell_rings && terminal_);
   } else if (text_mode_) {
     append_text_mode(bytes);
   } else {
@@ -324,17 +328,30 @@ void Channel::append_text_mode_slow(std::string_view bytes) {
 }
 
 void Channel::append_glyphs(std::string_view bytes, bool bell_rings) {
-  for (char ch : bytes) {
-    auto b = static_cast<unsigned char>(ch);
-    if (b == '\n') {
-      append(text_mode_ ? "\r\n" : "\n", text_mode_ ? 2 : 1);
-    } else if ((b >= 0x20 && b < 0x7F) || b == '\t' || b == '\r' || (b == 7 && bell_rings)) {
-      append(&ch, 1);
-    } else {
-      const std::string_view glyph = glyph_utf8(b);
-      append(glyph.data(), glyph.size());
-    }
+  // Room for every byte to be a three-byte glyph, and for the last sixteen-byte store.
+  const std::size_t worst = 3 * bytes.size() + 16;
+  if (kBufferSize - used_ < worst) drain();
+  if (kBufferSize - used_ < worst) {
+    // A text longer than the buffer holds at once goes in pieces.
+    constexpr std::size_t kPiece = (kBufferSize - 16) / 3;
+    for (std::size_t at = 0; at < bytes.size(); at += kPiece)
+      append_glyphs(bytes.substr(at, kPiece), bell_rings);
+    return;
   }
+  const bool crlf = text_mode_;
+  char* out = copy_marked(bytes.data(), bytes.data() + bytes.size(), buffer_.get() + used_,
+                          OutsidePrintable(), [crlf, bell_rings](char c, char*& to) {
+                            const auto b = static_cast<unsigned char>(c);
+                            if (b == '\n' && crlf) *to++ = '\r';
+                            if (b == '\n' || b == '\t' || b == '\r' || (b == 7 && bell_rings)) {
+                              *to++ = c;
+                            } else {
+                              const std::string_view glyph = glyph_utf8(b);
+                              std::memcpy(to, glyph.data(), glyph.size());
+                              to += glyph.size();
+                            }
+                          });
+  used_ = static_cast<std::size_t>(out - buffer_.get());
 }
 
 void Channel::append_slow(const char* p, std::size_t n) {

@@ -57,6 +57,15 @@ class Channel {
   // they were written, also where they meet in one file.
   void report_beside(Channel& ahead) { ahead_ = &ahead; }
 
+  // From now on everything goes out as UTF-8 text: each byte outside printable ASCII but TAB,
+  // LF and CR as the UTF-8 form of its glyph (as a terminal shows it), LF without a CR. A
+  // terminal is shown text so already, and keeps its line ends.
+  void write_utf8() {
+    utf8_ = true;
+    glyphs_ = true;
+    if (!terminal_) text_mode_ = false;
+  }
+
   // Sends what is buffered; false once any write has failed.
   bool flush();
   // A write failed (disk full, closed descriptor, ...). A reader that went away is not
@@ -88,6 +97,8 @@ class Channel {
   bool text_mode_ = true;
   bool terminal_ = false;
   bool tty_ = false;  // writes to a terminal (standard error is shown as one even when not)
+  bool utf8_ = false;
+  bool glyphs_ = false;  // on a terminal or as UTF-8: bytes shown as their glyphs
   bool failed_ = false;
   bool reader_gone_ = false;
   int errno_ = 0;

@@ -38,6 +38,41 @@ TEST(Channel, TextModeTurnsEveryLineFeedIntoCrLf) {
   }
 }
 
+// As UTF-8 text every byte outside printable ASCII but TAB, LF and CR becomes its glyph, LF
+// stays alone, and the bell is shown, not rung; the same in pieces of every size, also
+// larger than the buffer holds as glyphs.
+TEST(Channel, Utf8TextShowsGlyphsWithLineFeeds) {
+  std::string one;
+  {
+    Channel out(&one, LineEnds::kCrLf);
+    out.write_utf8();
+    out.write_result(std::string_view("a\x82\tb\r\n\x1B\x7F\xDB\x00", 10));
+    out.write_text("\a!\n");
+  }
+  EXPECT_EQ(one, "a\u00e9\tb\r\n\u2190\u2302\u2588 \u2022!\n");
+
+  std::mt19937 rng(5);
+  std::string text(300000, 'x');
+  for (auto& c : text) c = static_cast<char>(rng() % 256);
+  std::string expected;
+  {
+    Channel byte_by_byte(&expected, LineEnds::kCrLf);
+    byte_by_byte.write_utf8();
+    for (char c : text) byte_by_byte.put(c);
+  }
+  EXPECT_EQ(expected.find("\r\n\r\n\r\n"), std::string::npos);
+  for (std::size_t piece : {1u, 17u, 4096u, 100000u, 300000u}) {
+    std::string written;
+    {
+      Channel out(&written, LineEnds::kCrLf);
+      out.write_utf8();
+      for (std::size_t at = 0; at < text.size(); at += piece)
+        out.write_result(std::string_view(text).substr(at, piece));
+    }
+    EXPECT_TRUE(written == expected) << "pieces of " << piece;
+  }
+}
+
 // A translation file's table in which 0xC4 becomes an LF.
 TranslationTable table_turning_c4_into_line_feed() {
   std::string file = "\xC4=\n";

@@ -198,7 +198,9 @@ TEST_F(Search, HelpAndVersionAloneAreAnsweredBeforeAnyConfig) {
     for (const char* help : {"--help", "-h", "-?"}) {
       RunResult r = run({help});
       EXPECT_EQ(r.out, "") << help << " with " << config;
-      EXPECT_EQ(r.err, usage);
+      // --help lists the long options after the usage.
+      EXPECT_EQ(r.err.substr(0, usage.size()), usage);
+      EXPECT_EQ(r.err.size() > usage.size(), help == std::string("--help"));
       EXPECT_EQ(r.status, 0);
     }
     RunResult r = run({"--version"});
@@ -208,13 +210,11 @@ TEST_F(Search, HelpAndVersionAloneAreAnsweredBeforeAnyConfig) {
     EXPECT_FALSE(file_exists("out.txt"));
   }
   write_file("ZEB.ZEB", "");
-  for (const char* word : {"--help", "-h", "--version"}) {
-    RunResult r = run({word, "dos"});
-    EXPECT_EQ(r.out, crlf("ZEB 3.1 (ZANTO QUERBAN-TOLMIXERS)\nFileliste: |" + std::string(word) +
-                          "|\n\aFileliste nicht vorhanden bzw. fehlerhaft!\n"));
-    EXPECT_EQ(r.status, 1);
-  }
-  EXPECT_EQ(run({"liste.lst", "--version"}).err, usage);  // a switch of no meaning: no term
+  // With other arguments "-h" is what the spec makes of it: here the list's name.
+  RunResult r = run({"-h", "dos"});
+  EXPECT_EQ(r.out, crlf("ZEB 3.1 (ZANTO QUERBAN-TOLMIXERS)\nFileliste: |-h"
+                        "|\n\aFileliste nicht vorhanden bzw. fehlerhaft!\n"));
+  EXPECT_EQ(r.status, 1);
 }
 
 TEST_F(Search, NewFilesWithSigns) {
