@@ -32,6 +32,9 @@ enum PcColor : int {
   kWhite = 15,
 };
 
+// The cursor's shape.
+enum class CursorShape { kHidden = 0, kBlock = 1, kUnderline = 2 };
+
 struct TextInfo {
   int win_left = 1, win_top = 1, win_right = 80, win_bottom = 25;  // screen coordinates
   int attribute = 7;
@@ -53,8 +56,9 @@ class Console {
   // Writes bytes at the cursor: wraps at the window's right edge, scrolls below its bottom
   // row; BEL beeps, BS moves left, LF moves down, CR moves to the left edge.
   virtual void con_write(std::string_view bytes) = 0;
-  virtual void con_set_color(int color) = 0;
-  virtual void con_set_background(int color) = 0;
+  virtual void con_set_color(PcColor color) = 0;
+  // Backgrounds are kBlack to kGrey.
+  virtual void con_set_background(PcColor color) = 0;
   virtual void con_goto(int column, int row) = 0;
   virtual void con_window(int left, int top, int right, int bottom) = 0;
   virtual void con_clear() = 0;
@@ -67,8 +71,7 @@ class Console {
   virtual TextInfo con_text_info() const = 0;
   virtual int con_where_x() const = 0;
   virtual int con_where_y() const = 0;
-  // 0 hidden, 1 full block, 2 normal underline.
-  virtual void con_cursor(int kind) = 0;
+  virtual void con_cursor(CursorShape shape) = 0;
   // Waits for a key; a key without a character gives 0, then its scan code on the next call.
   virtual int con_getch() = 0;
   // Nonzero while a key waits; consumes nothing.
@@ -110,8 +113,8 @@ class NullConsole : public Console {
  public:
   bool interactive() const override { return false; }
   void con_write(std::string_view) override {}
-  void con_set_color(int) override {}
-  void con_set_background(int) override {}
+  void con_set_color(PcColor) override {}
+  void con_set_background(PcColor) override {}
   void con_goto(int, int) override {}
   void con_window(int, int, int, int) override {}
   void con_clear() override {}
@@ -122,7 +125,7 @@ class NullConsole : public Console {
   TextInfo con_text_info() const override { return {}; }
   int con_where_x() const override { return 1; }
   int con_where_y() const override { return 1; }
-  void con_cursor(int) override {}
+  void con_cursor(CursorShape) override {}
   int con_getch() override { return 27; }
   int con_kbhit() override { return 0; }
   void con_beep(int, int) override {}

@@ -105,11 +105,11 @@ KeyCode read_key(Console& con) {
   return scan_key(con.con_getch());
 }
 
-KeyCode edit_field(Console& con, char* buffer, int column, int row, int edit_foreground,
-                   int edit_background, int rest_foreground, int rest_background, int width) {
+KeyCode edit_field(Console& con, char* buffer, int column, int row, const FieldStyle& style) {
+  const int width = style.width;
   bool insert = false;
-  con.con_cursor(2);
-  show_field(con, buffer, column, row, edit_foreground, edit_background, width);
+  con.con_cursor(CursorShape::kUnderline);
+  show_field(con, buffer, column, row, style.editing.foreground, style.editing.background, width);
   con.con_goto(column, row);
   for (;;) {
     const KeyCode k = read_key(con);
@@ -118,7 +118,8 @@ KeyCode edit_field(Console& con, char* buffer, int column, int row, int edit_for
     const int i = x - column;
     const auto length = static_cast<int>(std::strlen(buffer));
     if (ends_editing(k)) {
-      show_field(con, buffer, column, row, rest_foreground, rest_background, width);
+      show_field(con, buffer, column, row, style.resting.foreground, style.resting.background,
+                 width);
       return k;
     }
     switch (k) {
@@ -136,7 +137,7 @@ KeyCode edit_field(Console& con, char* buffer, int column, int row, int edit_for
         break;
       case kKeyIns:
         insert = !insert;
-        con.con_cursor(insert ? 1 : 2);
+        con.con_cursor(insert ? CursorShape::kBlock : CursorShape::kUnderline);
         break;
       case kKeyDel:
         delete_at(con, buffer, i, column, y);

@@ -62,11 +62,22 @@ inline constexpr KeyCode kKeyAltDown = 0xA000;
 // Waits for a key and gives its KeyCode.
 KeyCode read_key(Console& con);
 
-// Edits the zero-terminated text in buffer (room for width + 1 bytes) in a field of width
-// cells at column, row of the current window, drawn in the edit colours while editing and
-// in the rest colours when done. Gives the key that ended editing; the buffer keeps the
+// The colours of a field: its text and the cells behind it.
+struct FieldColors {
+  PcColor foreground;
+  PcColor background;
+};
+// How an input field is drawn: while it is edited, when editing is done, and its width in
+// cells.
+struct FieldStyle {
+  FieldColors editing;
+  FieldColors resting;
+  int width;
+};
+
+// Edits the zero-terminated text in buffer (room for style.width + 1 bytes) in the field at
+// column, row of the current window. Gives the key that ended editing; the buffer keeps the
 // edited text whatever that key was.
-KeyCode edit_field(Console& con, char* buffer, int column, int row, int edit_foreground,
-                   int edit_background, int rest_foreground, int rest_background, int width);
+KeyCode edit_field(Console& con, char* buffer, int column, int row, const FieldStyle& style);
 
 }  // namespace zeb

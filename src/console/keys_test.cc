@@ -89,7 +89,8 @@ struct Edit {
     for (KeyCode k : typed) {
       for (int code : codes_of(k)) keys.script.add(code);
     }
-    return edit_field(con, buffer, 3, 2, 15, 4, 0, 3, width);
+    return edit_field(con, buffer, 3, 2,
+                      {.editing = {kWhite, kRed}, .resting = {kBlack, kCyan}, .width = width});
   }
   std::string line() const { return render_lines(con.model())[1]; }
   std::string attrs() const { return attribute_runs(con.model(), 2); }
@@ -206,7 +207,7 @@ TEST(EditField, InsertIntoAFullBufferStaysInsideIt) {
   memory[6] = '#';
   ScriptedKeys keys{0, 0x52, 'X', 27};  // Ins, X, Esc
   ScreenConsole con(keys);
-  edit_field(con, memory, 1, 1, 15, 4, 7, 1, 5);
+  edit_field(con, memory, 1, 1, {.editing = {kWhite, kRed}, .resting = {kGrey, kBlue}, .width = 5});
   EXPECT_STREQ(memory, "Xabcd");
   EXPECT_EQ(memory[6], '#');
 }

@@ -76,8 +76,8 @@ class ModelConsole : public Console {
   const ScreenModel& model() const { return model_; }
 
   void con_write(std::string_view bytes) override;
-  void con_set_color(int color) override { model_.set_color(color); }
-  void con_set_background(int color) override { model_.set_background(color); }
+  void con_set_color(PcColor color) override { model_.set_color(color); }
+  void con_set_background(PcColor color) override { model_.set_background(color); }
   void con_goto(int column, int row) override { model_.go_to(column, row); }
   void con_window(int left, int top, int right, int bottom) override {
     model_.set_window(left, top, right, bottom);
@@ -95,7 +95,7 @@ class ModelConsole : public Console {
   TextInfo con_text_info() const override { return model_.text_info(); }
   int con_where_x() const override { return model_.where_x(); }
   int con_where_y() const override { return model_.where_y(); }
-  void con_cursor(int kind) override { model_.set_cursor_kind(kind); }
+  void con_cursor(CursorShape shape) override { model_.set_cursor_kind(static_cast<int>(shape)); }
 
  protected:
   ScreenModel model_;

@@ -25,7 +25,7 @@ TEST(ScreenModel, WriteWrapsAtWindowEdgeAndBottomRightCellScrolls) {
   EXPECT_EQ(s.line(6), "          klmnopqrst");
   EXPECT_EQ(s.where(), std::make_pair(1, 3));
 
-  s.con.con_set_background(1);
+  s.con.con_set_background(kBlue);
   s.con.con_write("uvwxyz0123");  // ends in the window's bottom-right cell
   EXPECT_EQ(s.line(1), "outside");
   EXPECT_EQ(s.line(5), "          klmnopqrst");
@@ -96,8 +96,8 @@ TEST(ScreenModel, ClearClearEolAndInsertLineStayInsideWindow) {
   Screen s;
   for (int row = 1; row <= 6; ++row) s.con.con_write("##########\r\n");
   s.con.con_window(3, 2, 6, 5);
-  s.con.con_set_color(14);
-  s.con.con_set_background(4);
+  s.con.con_set_color(kYellow);
+  s.con.con_set_background(kRed);
   s.con.con_goto(2, 2);
   s.con.con_clear_eol();
   EXPECT_EQ(s.line(3), "###   ####");
@@ -119,7 +119,7 @@ TEST(ScreenModel, ClearClearEolAndInsertLineStayInsideWindow) {
 
 TEST(ScreenModel, SaveAndRestoreRectangles) {
   Screen s;
-  s.con.con_set_color(2);
+  s.con.con_set_color(kGreen);
   s.con.con_write("abc\r\ndef");
   unsigned char buffer[2 * 2 * 2];
   ASSERT_TRUE(s.con.con_save_rect(2, 1, 3, 2, buffer));
@@ -141,8 +141,8 @@ TEST(ScreenModel, SaveAndRestoreRectangles) {
 TEST(ScreenModel, TextInfo) {
   Screen s;
   s.con.con_window(5, 6, 70, 20);
-  s.con.con_set_color(15);
-  s.con.con_set_background(1);
+  s.con.con_set_color(kWhite);
+  s.con.con_set_background(kBlue);
   s.con.con_write("abc");
   const TextInfo info = s.con.con_text_info();
   EXPECT_EQ(info.win_left, 5);

@@ -84,9 +84,9 @@ std::size_t count(const std::string& text, std::string_view part) {
 TEST(Terminal, TextBeforeAnyScreenOperationGoesStraightToTheTerminal) {
   Pty pty;
   auto con = pty.console();
-  con->con_set_color(14);
+  con->con_set_color(kYellow);
   con->con_printf("\r\n%s\x84", "AREA");
-  con->con_set_color(7);
+  con->con_set_color(kGrey);
   EXPECT_EQ(pty.output(),
             "\r\x1b"
             "D\x1b[0;93;40mAREA\xc3\xa4\x1b[0m");
@@ -104,7 +104,7 @@ TEST(Terminal, NoEscapeSequenceWithoutAScreen) {
   EXPECT_EQ(con->con_kbhit(), 0);
   pty.type("\x1b");
   EXPECT_EQ(con->con_getch(), 27);
-  con->con_cursor(2);
+  con->con_cursor(CursorShape::kUnderline);
   con->con_flush();
   con.reset();
   EXPECT_EQ(pty.output(), "");
@@ -112,7 +112,7 @@ TEST(Terminal, NoEscapeSequenceWithoutAScreen) {
 
   auto dumb = pty.console({.screens = false});
   EXPECT_FALSE(dumb->interactive());
-  dumb->con_set_color(14);
+  dumb->con_set_color(kYellow);
   dumb->con_printf("\r\n%s\n", "AREA");
   dumb->con_clear();
   dumb->con_write("x");
@@ -137,22 +137,22 @@ TEST(Terminal, DrawsOnlyTheCellsThatChanged) {
   con->con_write("Hi");
   con->con_flush();
   EXPECT_EQ(pty.output(), "\x1b[3;5HHi");
-  con->con_set_color(14);
-  con->con_set_background(1);
+  con->con_set_color(kYellow);
+  con->con_set_background(kBlue);
   con->con_write(std::string_view("\xc4\0", 2));
   con->con_goto(5, 3);
-  con->con_set_color(7);
-  con->con_set_background(0);
+  con->con_set_color(kGrey);
+  con->con_set_background(kBlack);
   con->con_write("H");  // the same cell again changes nothing on screen
   con->con_flush();
   EXPECT_EQ(pty.output(), "\x1b[0;93;44m\xe2\x94\x80 \x1b[3;6H");
   con->con_flush();
   EXPECT_EQ(pty.output(), "");
 
-  con->con_cursor(0);
+  con->con_cursor(CursorShape::kHidden);
   con->con_flush();
   EXPECT_EQ(pty.output(), "\x1b[?25l");
-  con->con_cursor(1);
+  con->con_cursor(CursorShape::kBlock);
   con->con_flush();
   EXPECT_EQ(pty.output(), "\x1b[2 q\x1b[?25h");
 }
@@ -193,8 +193,8 @@ TEST(Terminal, CheapPollSeesAWaitingKey) {
 TEST(Terminal, RestoresEverythingItChanged) {
   Pty pty;
   auto con = pty.console();
-  draw_box(*con, 10, 5, 40, 12, 1, 3, "Test", true);
-  con->con_cursor(1);
+  draw_box(*con, 10, 5, 40, 12, kBlue, kCyan, "Test", true);
+  con->con_cursor(CursorShape::kBlock);
   con->con_kbhit();
   pty.output();
   con.reset();

@@ -15,8 +15,8 @@ constexpr char kBottomLeft = static_cast<char>(192);
 constexpr char kBottomRight = static_cast<char>(217);
 constexpr char kTitleLeft = static_cast<char>(180);
 constexpr char kTitleRight = static_cast<char>(195);
-constexpr int kShadowForeground = 8;
-constexpr int kShadowBackground = 0;
+constexpr PcColor kShadowForeground = kDarkGrey;
+constexpr PcColor kShadowBackground = kBlack;
 
 void pad(Console& con, std::size_t length, int width) {
   if (length < static_cast<std::size_t>(width)) {
@@ -40,9 +40,9 @@ void recolour(Console& con, int left, int top, int right, int bottom) {
 }
 
 // The run of w - 1 cells between the top corners, the title centred in it.
-std::string top_edge(int w, const char* title) {
+std::string top_edge(int w, std::string_view title) {
   std::string edge(static_cast<std::size_t>(w - 1), kHorizontal);
-  const int n = static_cast<int>(std::strlen(title));
+  const int n = static_cast<int>(title.size());
   if (n == 0 || n > w - 3) return edge;
   const int start = w - w / 2 - n / 2 + 1;  // window column of the title's first character
   edge[static_cast<std::size_t>(start - 3)] = kTitleLeft;
@@ -53,7 +53,7 @@ std::string top_edge(int w, const char* title) {
 
 // Draws the frame in window coordinates. Writing the window's bottom-right cell would scroll
 // it, so the bottom edge goes one row higher and an inserted line pushes it down.
-void draw_frame(Console& con, int w, int h, const char* title) {
+void draw_frame(Console& con, int w, int h, std::string_view title) {
   con.con_goto(2, 1);
   con.con_write(top_edge(w, title));
   con.con_goto(2, h);
@@ -74,16 +74,15 @@ void draw_frame(Console& con, int w, int h, const char* title) {
 
 }  // namespace
 
-void show_text(Console& con, const char* text, int column, int row, int foreground, int background,
-               int width) {
+void show_text(Console& con, std::string_view text, int column, int row, PcColor foreground,
+               PcColor background, int width) {
   con.con_goto(column, row);
   set_colors(con, foreground, background);
-  const std::size_t length = std::strlen(text);
-  con.con_write(std::string_view(text, length));
-  pad(con, length, width);
+  con.con_write(text);
+  pad(con, text.size(), width);
 }
 
-void write_field_text(Console& con, const char* text, int width) {
+void write_field_text(Console& con, std::string_view text, int width) {
   std::string shown(text);
   for (char& c : shown) {
     if (c == ' ') c = kBlankMark;
@@ -92,18 +91,18 @@ void write_field_text(Console& con, const char* text, int width) {
   pad(con, shown.size(), width);
 }
 
-void show_field(Console& con, const char* text, int column, int row, int foreground, int background,
-                int width) {
+void show_field(Console& con, std::string_view text, int column, int row, PcColor foreground,
+                PcColor background, int width) {
   con.con_goto(column, row);
   set_colors(con, foreground, background);
   write_field_text(con, text, width);
 }
 
-void draw_box(Console& con, int left, int top, int right, int bottom, int foreground,
-              int background, const char* title, bool shadow) {
+void draw_box(Console& con, int left, int top, int right, int bottom, PcColor foreground,
+              PcColor background, std::string_view title, bool shadow) {
   const int w = right - left;
   const int h = bottom - top;
-  con.con_cursor(0);
+  con.con_cursor(CursorShape::kHidden);
   con.con_window(1, 1, 80, 25);
   if (shadow && bottom < 25 && right < 80) {
     // The shadow cells keep their characters and only turn dark grey on black.
@@ -115,15 +114,15 @@ void draw_box(Console& con, int left, int top, int right, int bottom, int foregr
   con.con_window(left, top, right, bottom);
   con.con_clear();
   con.con_window(left, top, right, bottom);
-  if (w > 2 && h > 2) draw_frame(con, w, h, title ? title : "");
+  if (w > 2 && h > 2) draw_frame(con, w, h, title);
   con.con_window(left + 1, top + 1, right - 1, bottom);
-  con.con_cursor(2);
+  con.con_cursor(CursorShape::kUnderline);
 }
 
-void fill_rect(Console& con, int left, int top, int right, int bottom, int foreground,
-               int background, char fill) {
+void fill_rect(Console& con, int left, int top, int right, int bottom, PcColor foreground,
+               PcColor background, char fill) {
   set_colors(con, foreground, background);
-  con.con_cursor(0);
+  con.con_cursor(CursorShape::kHidden);
   const std::string line(static_cast<std::size_t>(right - left + 1), fill);
   for (int row = top; row <= bottom; ++row) {
     con.con_goto(left, row);
@@ -135,16 +134,16 @@ void fill_rect(Console& con, int left, int top, int right, int bottom, int foreg
     con.con_insert_line();
     con.con_write(line);
   }
-  con.con_cursor(2);
+  con.con_cursor(CursorShape::kUnderline);
 }
 
-void set_colors(Console& con, int foreground, int background) {
+void set_colors(Console& con, PcColor foreground, PcColor background) {
   con.con_set_color(foreground);
   con.con_set_background(background);
 }
 
 void normal_colors(Console& con) {
-  set_colors(con, 7, 0);
+  set_colors(con, kGrey, kBlack);
 }
 
 void clear_buffer(char* buffer, std::size_t count) {

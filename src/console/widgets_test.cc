@@ -17,7 +17,7 @@ struct Screen {
   std::string attrs(int row) const { return attribute_runs(con.model(), row); }
   // Fills rows 1 to 24 with dots so that the shadow and the box edges show.
   void dots() {
-    fill_rect(con, 1, 1, 80, 24, 7, 0, '.');
+    fill_rect(con, 1, 1, 80, 24, kGrey, kBlack, '.');
     con.con_window(1, 1, 80, 25);
   }
 };
@@ -43,7 +43,7 @@ TEST(Widgets, ShowTextAndShowField) {
   for (const Case& c : cases) {
     Screen s;
     s.con.con_window(1, 3, 80, 25);
-    (c.field ? show_field : show_text)(s.con, c.text, 3, 2, 15, 4, c.width);
+    (c.field ? show_field : show_text)(s.con, c.text, 3, 2, kWhite, kRed, c.width);
     EXPECT_EQ(s.line(4), c.shown) << c.text;
     EXPECT_EQ(s.attrs(4), c.attrs) << c.text;
   }
@@ -52,7 +52,7 @@ TEST(Widgets, ShowTextAndShowField) {
 TEST(Widgets, DrawBoxFrameShadowAndInsideWindow) {
   Screen s;
   s.dots();
-  draw_box(s.con, 3, 2, 12, 6, 1, 3, "Hi", true);
+  draw_box(s.con, 3, 2, 12, 6, kBlue, kCyan, "Hi", true);
   EXPECT_EQ(s.line(1), dots(80));
   EXPECT_EQ(s.line(2),
             ".."
@@ -95,7 +95,7 @@ TEST(Widgets, DrawBoxTitlePlacement) {
   };
   for (const Case& c : cases) {
     Screen s;
-    draw_box(s.con, 1, 1, c.right, 5, 1, 3, c.title, false);
+    draw_box(s.con, 1, 1, c.right, 5, kBlue, kCyan, c.title, false);
     EXPECT_EQ(s.line(1), c.top) << c.title;
   }
 }
@@ -103,7 +103,7 @@ TEST(Widgets, DrawBoxTitlePlacement) {
 TEST(Widgets, DrawBoxOfTheAreaDialog) {
   Screen s;
   const char* title = "ZEB - Areainclude/Areaexclude";  // 29 characters
-  draw_box(s.con, 8, 2, 72, 24, 1, 3, title, true);
+  draw_box(s.con, 8, 2, 72, 24, kBlue, kCyan, title, true);
   const TextInfo info = s.con.con_text_info();
   EXPECT_EQ(info.win_left, 9);
   EXPECT_EQ(info.win_top, 3);
@@ -119,9 +119,9 @@ TEST(Widgets, DrawBoxOfTheAreaDialog) {
 TEST(Widgets, DrawBoxWithoutFrameOrShadow) {
   Screen s;
   s.dots();
-  draw_box(s.con, 5, 3, 7, 10, 14, 1, "x", true);   // w = 2: no frame
-  draw_box(s.con, 20, 3, 40, 5, 14, 1, "", true);   // h = 2: no frame
-  draw_box(s.con, 60, 3, 80, 10, 14, 1, "", true);  // right = 80: no shadow
+  draw_box(s.con, 5, 3, 7, 10, kYellow, kBlue, "x", true);   // w = 2: no frame
+  draw_box(s.con, 20, 3, 40, 5, kYellow, kBlue, "", true);   // h = 2: no frame
+  draw_box(s.con, 60, 3, 80, 10, kYellow, kBlue, "", true);  // right = 80: no shadow
   EXPECT_EQ(s.line(3),
             dots(4) + "   " + dots(12) + std::string(21, ' ') + dots(19) + "┌───────────────────┐");
   EXPECT_EQ(s.line(10), dots(4) + "   " + dots(52) + "└───────────────────┘");
@@ -132,12 +132,12 @@ TEST(Widgets, DrawBoxWithoutFrameOrShadow) {
 TEST(Widgets, BoxesAtTheScreenEdgeNeverScroll) {
   Screen s;
   s.dots();
-  draw_box(s.con, 10, 20, 30, 25, 15, 1, "", true);  // last row is row 25: no shadow
+  draw_box(s.con, 10, 20, 30, 25, kWhite, kBlue, "", true);  // last row is row 25: no shadow
   EXPECT_EQ(s.line(1), dots(80));
   EXPECT_EQ(s.line(25), std::string(9, ' ') + "└───────────────────┘");
   EXPECT_EQ(s.attrs(24), "07*9 1F*21 07*50");
 
-  draw_box(s.con, 60, 10, 79, 24, 15, 1, "", true);  // the shadow reaches cell 80, 25
+  draw_box(s.con, 60, 10, 79, 24, kWhite, kBlue, "", true);  // the shadow reaches cell 80, 25
   EXPECT_EQ(s.line(1), dots(80));
   EXPECT_EQ(s.line(24), dots(9) + "│                   │" + dots(29) + "└──────────────────┘.");
   EXPECT_EQ(s.attrs(25), "07*9 1F*21 07*31 08*19");
@@ -145,7 +145,7 @@ TEST(Widgets, BoxesAtTheScreenEdgeNeverScroll) {
 
 TEST(Widgets, FillRect) {
   Screen s;
-  fill_rect(s.con, 1, 1, 80, 25, 7, 1, static_cast<char>(176));
+  fill_rect(s.con, 1, 1, 80, 25, kGrey, kBlue, static_cast<char>(176));
   for (int row = 1; row <= 25; ++row) {
     EXPECT_EQ(s.attrs(row), "17*80") << row;
     for (int column = 1; column <= 80; ++column) {
@@ -156,7 +156,7 @@ TEST(Widgets, FillRect) {
 
   Screen w;
   w.con.con_window(11, 5, 30, 10);
-  fill_rect(w.con, 2, 2, 5, 3, 0, 7, '#');  // window-relative
+  fill_rect(w.con, 2, 2, 5, 3, kBlack, kGrey, '#');  // window-relative
   EXPECT_EQ(w.line(6), std::string(11, ' ') + "####");
   EXPECT_EQ(w.line(7), std::string(11, ' ') + "####");
   EXPECT_EQ(w.line(8), "");
@@ -165,7 +165,7 @@ TEST(Widgets, FillRect) {
 
 TEST(Widgets, ColoursAndBuffers) {
   Screen s;
-  set_colors(s.con, 14, 2);
+  set_colors(s.con, kYellow, kGreen);
   EXPECT_EQ(s.con.con_text_info().attribute, 0x2E);
   normal_colors(s.con);
   EXPECT_EQ(s.con.con_text_info().attribute, 0x07);

@@ -99,9 +99,9 @@ SearchEnd search_list(Program& p, RunStop& stop, EntrySearch& search, ListSource
 
 // The console as the run found it: cursor shown, grey on black, everything sent.
 void reset_console(Console& console) {
-  console.con_cursor(2);
-  console.con_set_background(0);
-  console.con_set_color(7);
+  console.con_cursor(CursorShape::kUnderline);
+  console.con_set_background(kBlack);
+  console.con_set_color(kGrey);
   console.con_flush();
 }
 

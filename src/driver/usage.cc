@@ -18,31 +18,31 @@ enum class Step { kText, kColor, kBackground };
 
 struct UsageStep {
   Step step;
-  int color;
+  PcColor color;
   const char* text;
 };
 
 constexpr UsageStep text(const char* t) {
-  return {Step::kText, 0, t};
+  return {Step::kText, kBlack, t};
 }
-constexpr UsageStep color(int c) {
+constexpr UsageStep color(PcColor c) {
   return {Step::kColor, c, nullptr};
 }
-constexpr UsageStep background(int c) {
+constexpr UsageStep background(PcColor c) {
   return {Step::kBackground, c, nullptr};
 }
 
 // The first screen after its banner, down to the prompt.
 constexpr UsageStep kSyntaxScreen[] = {
-    background(0),
-    color(2),
+    background(kBlack),
+    color(kGreen),
     text("\r\n\r\n"),
     text("Syntax:"),
-    color(7),
+    color(kGrey),
     text("     ZEB <suchdatei> <suchbegriff1...suchbegriff50> [-switches]\r\n"),
-    color(2),
+    color(kGreen),
     text("Switches:"),
-    color(7),
+    color(kGrey),
     text("   -i<include>                -s<spacechar>\r\n"),
     text("            -e<exclude>                -d<ausgabedatei>\r\n"),
     text("            -o<oinclude>               -f nur in den Filenamen suchen\r\n"),
@@ -69,21 +69,21 @@ constexpr const char* kPrompt =
 
 // The second screen after its banner.
 constexpr UsageStep kExampleScreen[] = {
-    color(2),
+    color(kGreen),
     text("\r\n\r\nBeispiele:\r\n"),
-    color(13),
+    color(kLightMagenta),
     text("\r\nZEB 10203040.lst 4dos ndos\r\n"),
-    color(7),
+    color(kGrey),
     text("sucht in der Datei 10203040.LST nach den Begriffen '4DOS' und 'NDOS'\r\n"),
-    color(13),
+    color(kLightMagenta),
     text("\r\nZEB 10203040.lst 4dos -iview -dfound.lst\r\n"),
-    color(7),
+    color(kGrey),
     text("sucht in der Datei 10203040.LST nach dem Begriff '4DOS'. Der String 'VIEW' mu\xe1\r\n"),
     text("in der Beschreibung enthalten sein. Das Suchergebnis wird in die Datei\r\n"),
     text("'FOUND.LST' umgeleitet.\r\n"),
-    color(13),
+    color(kLightMagenta),
     text("\r\nZEB 10203040.lst packer -eshell -oneu -onew -c -drequest.txt -a\r\n"),
-    color(7),
+    color(kGrey),
     text("sucht in der Datei 10203040.LST nach dem Begriff 'PACKER'. Der String 'SHELL'\r\n"),
     text("darf in der Beschreibung nicht enthalten sein, der Begriff 'NEU' oder 'NEW'\r\n"),
     text("mu\xe1 in der Beschreibung enthalten sein. Ein vorhandenes Configfile wird aus-\r\n"),
@@ -108,8 +108,8 @@ void play(Console& console, const UsageStep (&steps)[N]) {
 }
 
 void banner(Console& console) {
-  console.con_set_background(1);
-  console.con_set_color(11);
+  console.con_set_background(kBlue);
+  console.con_set_color(kLightCyan);
   console.con_write(kBanner);
 }
 
@@ -151,15 +151,15 @@ UsageEnd show_usage(Console& console, Channel& err, std::string_view more_text) 
   console.con_clear();
   banner(console);
   play(console, kSyntaxScreen);
-  console.con_cursor(0);
+  console.con_cursor(CursorShape::kHidden);
   console.con_goto(1, 25);
-  console.con_set_color(15);
+  console.con_set_color(kWhite);
   console.con_write(kPrompt);
   console.con_flush();
   bool esc = wait_for_key(console);
-  console.con_cursor(2);
-  console.con_set_background(0);
-  console.con_set_color(7);
+  console.con_cursor(CursorShape::kUnderline);
+  console.con_set_background(kBlack);
+  console.con_set_color(kGrey);
   if (esc) {
     console.con_goto(1, 25);
     console.con_clear_eol();
@@ -167,9 +167,9 @@ UsageEnd show_usage(Console& console, Channel& err, std::string_view more_text) 
     return UsageEnd::kLeft;
   }
   console.con_clear();
-  console.con_cursor(1);
+  console.con_cursor(CursorShape::kBlock);
   banner(console);
-  console.con_set_background(0);
+  console.con_set_background(kBlack);
   play(console, kExampleScreen);
   console.con_flush();
   return UsageEnd::kShown;

@@ -39,7 +39,7 @@ std::string text_of(const Term& term) {
 void draw_dialog(MaskContext& program) {
   Console& con = program.console;
   draw_box(con, 8, 2, 72, 24, kBlue, kCyan, "ZEB - Areainclude/Areaexclude", true);
-  con.con_cursor(0);
+  con.con_cursor(CursorShape::kHidden);
   show_text(con, "* AREAS in denen gesucht werden soll (AREAINCLUDE) *", 1, 1, kWhite, kBlue, 1);
   for (int f = 0; f < 16; ++f) {
     show_field(con, text_of(slot(program.settings, f)).c_str(), field_at(f).column, field_at(f).row,
@@ -61,8 +61,9 @@ KeyCode edit_area_field(MaskContext& program, int f) {
   clear_buffer(buffer, sizeof buffer);
   term.view().copy(buffer, Term::kCapacity);
   const Field at = field_at(f);
-  const KeyCode k = edit_field(program.console, buffer, at.column, at.row, kWhite, kRed, kWhite,
-                               kCyan, kFieldWidth);
+  const KeyCode k =
+      edit_field(program.console, buffer, at.column, at.row,
+                 {.editing = {kWhite, kRed}, .resting = {kWhite, kCyan}, .width = kFieldWidth});
   term.assign_cut(buffer);
   return k;
 }
@@ -113,7 +114,7 @@ void area_help(MaskContext& program) {
   Console& con = program.console;
   SavedScreen saved(con);
   draw_box(con, 16, 8, 65, 18, kCyan, kBlue, "ZEB - Areainclude/-exclude-Hilfe", true);
-  con.con_cursor(0);
+  con.con_cursor(CursorShape::kHidden);
   struct Line {
     int row;
     const char* text;
@@ -130,7 +131,7 @@ void area_help(MaskContext& program) {
   };
   for (const Line& line : kLines) show_text(con, line.text, 1, line.row, kGrey, kBlue, 20);
   read_key(con);
-  con.con_cursor(1);
+  con.con_cursor(CursorShape::kBlock);
   saved.restore();
 }
 

@@ -30,7 +30,7 @@ void config_dialog(MaskContext& program) {
   Settings& s = program.settings;
   SavedScreen saved(con);
   draw_box(con, 10, 8, 71, 11, kBlue, kCyan, "Aktuelles Config-File (.ZEB)", true);
-  con.con_cursor(0);
+  con.con_cursor(CursorShape::kHidden);
   char copy[kCopySize];
   static_assert(kCopySize > PathText::kCapacity);
   clear_buffer(copy, sizeof copy);
@@ -40,7 +40,8 @@ void config_dialog(MaskContext& program) {
             0);
   KeyCode k;
   do {
-    k = edit_field(con, copy, 1, 1, kWhite, kRed, kBlack, kCyan, kFieldWidth);
+    k = edit_field(con, copy, 1, 1,
+                   {.editing = {kWhite, kRed}, .resting = {kBlack, kCyan}, .width = kFieldWidth});
   } while (k != kKeyEnter && k != kKeyEsc);
   if (k == kKeyEnter && differs(s.config_path.view(), copy)) {
     s.config_path.assign_cut(copy);
@@ -48,7 +49,7 @@ void config_dialog(MaskContext& program) {
     s.reload_config = true;
     reset_settings(program.settings, program.args, program.translation);
   }
-  con.con_cursor(1);
+  con.con_cursor(CursorShape::kBlock);
   saved.restore();
 }
 

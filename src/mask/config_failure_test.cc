@@ -19,7 +19,7 @@ TEST(ConfigFailure, ReportOnAClearedWholeScreen) {
   ErrorReport report(out, settings);
   ScriptedKeys keys;
   ScreenConsole con(keys);
-  con.con_set_background(1);
+  con.con_set_background(kBlue);
   con.con_write("mask");
   con.con_window(3, 3, 80, 25);
   show_config_failure(con, report, "/dir/OUT.ZEB");

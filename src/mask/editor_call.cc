@@ -51,7 +51,7 @@ void show_failure(Console& con, std::string_view command, const std::string& fai
                                  : std::string(command.substr(0, room - 3)) + "...";
   line += tail;
   con.con_window(1, 1, 80, 25);
-  con.con_cursor(0);
+  con.con_cursor(CursorShape::kHidden);
   show_text(con, line.c_str(), 1, 25, kWhite, kRed, 79);
   read_key(con);
 }

@@ -106,7 +106,9 @@ void filelist_dialog(MaskContext& program) {
   draw_dialog(con, program);
   apply_filelist_choice(program, first);
   for (;;) {
-    const KeyCode k = edit_field(con, copy, wx(20), wy(8), kWhite, kRed, kWhite, kRed, kFieldWidth);
+    const KeyCode k =
+        edit_field(con, copy, wx(20), wy(8),
+                   {.editing = {kWhite, kRed}, .resting = {kWhite, kRed}, .width = kFieldWidth});
     if (k == kKeyEnter) {
       replace_first_argument(program.args, copy);
       apply_filelist_choice(program, copy);

@@ -10,7 +10,7 @@ namespace {
 
 struct HelpLine {
   int row;  // screen row
-  int colour;
+  PcColor colour;
   const char* text;
 };
 
@@ -41,13 +41,13 @@ constexpr HelpLine kLines[] = {
 
 void show_mask_help(Console& con) {
   SavedScreen saved(con);
-  draw_box(con, 10, 1, 70, 24, 1, kCyan, "ZEB-Eingabemaske - Hilfe", true);
-  con.con_cursor(0);
+  draw_box(con, 10, 1, 70, 24, kBlue, kCyan, "ZEB-Eingabemaske - Hilfe", true);
+  con.con_cursor(CursorShape::kHidden);
   // The box leaves its inside (columns 11-69, rows 2-24) as the window.
   for (const HelpLine& line : kLines)
     show_text(con, line.text, 1, line.row - 1, line.colour, kCyan, 0);
   read_key(con);
-  con.con_cursor(1);
+  con.con_cursor(CursorShape::kBlock);
   saved.restore();
 }
 

@@ -156,7 +156,9 @@ KeyCode InputMask::edit(int f) {
   char* text = fields_[f];
   const int row = kFieldRow[f] - kWindowTop + 1;
   const int column = kFieldColumn - kWindowLeft + 1;
-  const KeyCode k = edit_field(con_, text, column, row, kWhite, kRed, kGrey, kBlue, kFieldWidth);
+  const KeyCode k =
+      edit_field(con_, text, column, row,
+                 {.editing = {kWhite, kRed}, .resting = {kGrey, kBlue}, .width = kFieldWidth});
   const auto entry = static_cast<std::size_t>(f < 5 ? f : (f - 5) % 4);
   if (f < 5) {
     s_.such[entry].assign_cut(text);

@@ -39,8 +39,8 @@ void options_dialog(MaskContext& program) {
   Console& con = program.console;
   Settings& s = program.settings;
   SavedScreen saved(con);
-  draw_box(con, 21, 8, 58, 14, 1, kCyan, "ZEB - Optionen", true);
-  con.con_cursor(0);
+  draw_box(con, 21, 8, 58, 14, kBlue, kCyan, "ZEB - Optionen", true);
+  con.con_cursor(CursorShape::kHidden);
   for (const Option& option : kOptions) {
     show_text(con, option.line, 1, option.row - kTop + 1, kWhite, kCyan, 0);
     show_mark(con, option, s.*option.flag);
@@ -52,7 +52,7 @@ void options_dialog(MaskContext& program) {
       s.*option.flag = !(s.*option.flag);
     }
   }
-  con.con_cursor(1);
+  con.con_cursor(CursorShape::kBlock);
   saved.restore();
 }
 

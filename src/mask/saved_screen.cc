@@ -13,9 +13,9 @@ void SavedScreen::restore() {
   con_.con_restore_rect(1, 1, ScreenModel::kWidth, ScreenModel::kHeight, cells_.data());
 }
 
-void put_mark(Console& con, int column, int row, char mark, int foreground, int background) {
-  const char text[2] = {mark, '\0'};
-  show_text(con, text, column, row, foreground, background, 1);
+void put_mark(Console& con, int column, int row, char mark, PcColor foreground,
+              PcColor background) {
+  show_text(con, std::string_view(&mark, 1), column, row, foreground, background, 1);
 }
 
 }  // namespace zeb

@@ -23,6 +23,6 @@ class SavedScreen {
 };
 
 // Writes one character at column, row of the current window in the given colours.
-void put_mark(Console& con, int column, int row, char mark, int foreground, int background);
+void put_mark(Console& con, int column, int row, char mark, PcColor foreground, PcColor background);
 
 }  // namespace zeb

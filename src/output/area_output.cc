@@ -49,9 +49,9 @@ void ResultSink::echo_area_name() {
   // Results shown on the same terminal must not come after the echo that follows them.
   if (out_.terminal()) out_.flush();
   console_.con_printf("\r\n");
-  console_.con_set_color(14);
+  console_.con_set_color(kYellow);
   console_.con_write(area_name_.view());
-  console_.con_set_color(7);
+  console_.con_set_color(kGrey);
 }
 
 // Finishes the area being left: console echo, and its name block when all areas are listed.

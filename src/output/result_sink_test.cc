@@ -20,7 +20,7 @@ namespace {
 class RecordingConsole : public NullConsole {
  public:
   void con_write(std::string_view bytes) override { text.append(bytes); }
-  void con_set_color(int color) override { text += "<" + std::to_string(color) + ">"; }
+  void con_set_color(PcColor color) override { text += "<" + std::to_string(color) + ">"; }
   std::string text;
 };
 
