@@ -204,6 +204,14 @@ OpenedList open_list_file(int fd, StopCheck& stop) {
   return list;
 }
 
+// Many skippable frames take long to pass over however small each is: the stop is asked
+// before each after the first. A list stopped so fails its reads.
+bool OpenedList::stopped(std::uint64_t skipped) {
+  if (skipped == 0 || !stop_->should_stop()) return false;
+  add<FailedSource>(std::string(), false);
+  return true;
+}
+
 void OpenedList::read_from(int fd, bool file, SignalWatch* watch) {
   ListSource* top = &add<DescriptorSource>(fd, file ? nullptr : watch);
   Head head;
@@ -218,6 +226,7 @@ void OpenedList::read_from(int fd, bool file, SignalWatch* watch) {
     }
     struct stat st;
     while (const std::uint64_t frame = skippable_frame_size(head.bytes)) {
+      if (stopped(skipped)) return;
       skipped += frame;
       if (::fstat(fd, &st) != 0 || !peek_file(fd, head, skipped)) {
         add<FailedSource>(std::strerror(errno), false);
@@ -237,6 +246,7 @@ void OpenedList::read_from(int fd, bool file, SignalWatch* watch) {
   } else {
     head = read_head(*top);
     while (const std::uint64_t frame = skippable_frame_size(head.bytes)) {
+      if (stopped(skipped)) return;
       const std::uint64_t held = head.bytes.size();
       std::uint64_t done = skipped + held;
       skipped += frame;

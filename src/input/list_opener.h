@@ -50,6 +50,8 @@ class OpenedList {
   // up on a signal the watch notes): its packing is told from its first bytes and the
   // unpacking layers set up.
   void read_from(int fd, bool file, SignalWatch* watch = nullptr);
+  // Whether the stop came while skippable frames are passed over (after skipped bytes of them).
+  bool stopped(std::uint64_t skipped);
   template <typename Layer, typename... Args>
   Layer& add(Args&&... args);
   void close();

@@ -180,6 +180,26 @@ TEST_F(OpenList, LongSkippableFrameOnStandardInputStopsWhenAsked) {
   writer.join();
 }
 
+// A file (or standard input) of many small skippable frames before its zstd frame: the stop
+// is asked while they are passed over.
+TEST_F(OpenList, ManySkippableFramesStopWhenAsked) {
+  struct StopAfter final : StopCheck {
+    bool should_stop() override { return --asks < 0; }
+    int asks = 3;
+  };
+  std::string frames;
+  for (int i = 0; i < 20000; ++i) frames += "\x50\x2A\x4D\x18"s + std::string(4, '\0');
+  const std::string text = "A.ZIP 1 01.01.95 dahinter\n";
+  const std::string path =
+      write(frames + "\x28\xB5\x2F\xFD\x00\x00"s +
+            test::little_endian(static_cast<unsigned>(1 | text.size() << 3), 3) + text);
+  StopAfter stop;
+  OpenedList list = open_list(path, stop);
+  ASSERT_EQ(list.fault(), ListFault::kNone);
+  EXPECT_EQ(read_all(list.source(), 1 << 16).substr(0, 7), "<error:");
+  EXPECT_LT(stop.asks, 0);
+}
+
 // text packed by liblzma as xz or lzma with a 4 KiB dictionary, its header then made to
 // claim dictionary bytes (xz: the nearest size its one byte can name).
 std::string lzma_packed(const std::string& text, bool xz, std::uint64_t dictionary) {
