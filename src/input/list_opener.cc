@@ -333,6 +333,8 @@ void OpenedList::read_from(int fd, bool file, SignalWatch* watch) {
     } else if (is_archive(packing)) {
       add<PackedSource>(packing, *top, *stop_, -1, stream);
     }
+    // A list refused is never read on: its unpacker's memory goes back now.
+    if (fault_ != ListFault::kNone) stream->release();
   }
 }
 

@@ -278,6 +278,13 @@ TEST_F(OpenList, UnpackersGiveTheirMemoryBackAtTheEnd) {
     EXPECT_EQ(read_all(list.source(), 1 << 16), text);
     EXPECT_LT(::mallinfo2().hblkhd, before + (dictionary / 2));
   }
+  // A list refused for what its stream holds (an ARJ archive) is never read: it gives the
+  // memory back at once.
+  const std::size_t before = ::mallinfo2().hblkhd;
+  const std::string arj = "\x60\xEA\x2A\x00"s + std::string(300000, 'x');
+  OpenedList refused = open(write(lzma_packed(arj, true, dictionary)));
+  EXPECT_EQ(refused.fault(), ListFault::kArj);
+  EXPECT_LT(::mallinfo2().hblkhd, before + (dictionary / 2));
 }
 
 // A number as a 7z header writes it: the first byte's leading one bits count the bytes after.
