@@ -8,11 +8,13 @@
 #include <string>
 #include <string_view>
 
+#include "base/list_format.h"
+
 namespace zeb {
 
-// The program's own text files (config file, translation file) are read in pieces of at
-// most 199 bytes, never past the first LF; the rest of a longer line is the next piece.
-inline constexpr std::size_t kTextPiece = 199;
+// The program's own text files (config file, translation file) are cut into pieces as a
+// list is cut into lines.
+inline constexpr std::size_t kTextPiece = kMaxLine;
 
 // Reads the next piece into piece, a CR in front of an LF dropped as in text mode. False at
 // the end of the file.

@@ -116,6 +116,14 @@ std::uint64_t seven_zip_size(std::string_view head) {
   return head.size() < 32 ? 0 : 32 + le64(12) + le64(20);
 }
 
+// Why a list packed so cannot be read: ARJ never is; a 7z archive's member table lies at its
+// end, so it is read only from the file itself (file), never from a stream.
+ListFault packing_fault(Packing packing, bool file) {
+  if (packing == Packing::kArj) return ListFault::kArj;
+  if (packing == Packing::kSevenZip && !file) return ListFault::kNeedsFile;
+  return ListFault::kNone;
+}
+
 // A list that failed before its first byte: every read reports why.
 class FailedSource final : public ListSource {
  public:
@@ -287,11 +295,9 @@ void OpenedList::read_from(int fd, bool file, SignalWatch* watch) {
   }
   if (packing == Packing::kPlain) return;
   packed_ = true;
-  if (packing == Packing::kArj) {
-    fault_ = ListFault::kArj;
-  } else if (packing == Packing::kSevenZip && !file) {
-    fault_ = ListFault::kNeedsFile;
-  } else if (file && member_table_bytes(packing, fd) > kMemberTableLimit) {
+  fault_ = packing_fault(packing, file);
+  if (fault_ != ListFault::kNone) return;
+  if (file && member_table_bytes(packing, fd) > kMemberTableLimit) {
     // Read from the file, an archive's member table is read whole before its first member.
     fault_ = ListFault::kOverMemoryLimit;
   } else if (file && archive_dictionary_bytes(packing, fd) > kWindowLimit) {
@@ -326,15 +332,14 @@ void OpenedList::read_from(int fd, bool file, SignalWatch* watch) {
     Head inner = read_head(*top);
     packing = recognise_packing(inner.bytes);
     top = &add<HeadSource>(std::move(inner), *top);
-    if (packing == Packing::kArj) {
-      fault_ = ListFault::kArj;
-    } else if (packing == Packing::kSevenZip) {
-      fault_ = ListFault::kNeedsFile;
+    // What a stream unpacks to is never the file itself.
+    fault_ = packing_fault(packing, false);
+    if (fault_ != ListFault::kNone) {
+      // A list refused is never read on: its unpacker's memory goes back now.
+      stream->release();
     } else if (is_archive(packing)) {
       add<PackedSource>(packing, *top, *stop_, -1, stream);
     }
-    // A list refused is never read on: its unpacker's memory goes back now.
-    if (fault_ != ListFault::kNone) stream->release();
   }
 }
 

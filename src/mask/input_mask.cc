@@ -41,6 +41,16 @@ struct ListFields {
 };
 constexpr ListFields kLists[] = {
     {0, 5, "SUCH:    "}, {5, 4, "INCLUDE: "}, {9, 4, "EXCLUDE: "}, {13, 4, "OINCLUDE:"}};
+static_assert(kLists[3].first + kLists[3].count == kFields);
+
+// Calls f(row, list) for each row of kLists with the list of the settings it edits.
+template <typename F>
+void for_each_list(Settings& s, F&& f) {
+  f(kLists[0], s.such);
+  f(kLists[1], s.include);
+  f(kLists[2], s.exclude);
+  f(kLists[3], s.oinclude);
+}
 
 constexpr const char* kCopyright = "(c) 1995-2026 ZANTO";
 constexpr const char* kContact = "Kontakt: Sysop";
@@ -78,12 +88,10 @@ class InputMask {
 
 // Every list shows as many entries as it has fields, all empty.
 void InputMask::open_lists() {
-  s_.such.clear();
-  for (int i = 0; i < kLists[0].count; ++i) s_.such.add("");
-  for (TermList* list : {&s_.include, &s_.exclude, &s_.oinclude}) {
-    list->clear();
-    for (int i = 0; i < 4; ++i) list->add("");
-  }
+  for_each_list(s_, [](const ListFields& row, auto& list) {
+    list.clear();
+    for (int i = 0; i < row.count; ++i) list.add("");
+  });
   for (auto& field : fields_) clear_buffer(field, sizeof field);
 }
 
@@ -159,12 +167,10 @@ KeyCode InputMask::edit(int f) {
   const KeyCode k =
       edit_field(con_, text, column, row,
                  {.editing = {kWhite, kRed}, .resting = {kGrey, kBlue}, .width = kFieldWidth});
-  const auto entry = static_cast<std::size_t>(f < 5 ? f : (f - 5) % 4);
-  if (f < 5) {
-    s_.such[entry].assign_cut(text);
-  } else {
-    (f < 9 ? s_.include : f < 13 ? s_.exclude : s_.oinclude)[entry].assign_cut(text);
-  }
+  for_each_list(s_, [&](const ListFields& row, auto& list) {
+    if (f >= row.first && f < row.first + row.count)
+      list[static_cast<std::size_t>(f - row.first)].assign_cut(text);
+  });
   return k;
 }
 
@@ -177,15 +183,11 @@ void InputMask::toggle(bool& flag, int row) {
 // The filled fields of each list come first, in their order; the count is their number.
 // An entry of blanks only counts as filled.
 void InputMask::compact() {
-  s_.such.clear();
-  for (int f = 0; f < 5; ++f)
-    if (fields_[f][0] != '\0') s_.such.add(fields_[f]);
-  TermList* lists[] = {&s_.include, &s_.exclude, &s_.oinclude};
-  for (int l = 0; l < 3; ++l) {
-    lists[l]->clear();
-    for (int f = kLists[l + 1].first; f < kLists[l + 1].first + 4; ++f)
-      if (fields_[f][0] != '\0') lists[l]->add(fields_[f]);
-  }
+  for_each_list(s_, [&](const ListFields& row, auto& list) {
+    list.clear();
+    for (int f = row.first; f < row.first + row.count; ++f)
+      if (fields_[f][0] != '\0') list.add(fields_[f]);
+  });
 }
 
 MaskEnd InputMask::finish(MaskEnd end) {
@@ -209,16 +211,16 @@ MaskEnd InputMask::run() {
         f = (f + kFields - 1) % kFields;
         break;
       case kKeyAltS:
-        f = 0;
+        f = kLists[0].first;
         break;
       case kKeyAltI:
-        f = 5;
+        f = kLists[1].first;
         break;
       case kKeyAltE:
-        f = 9;
+        f = kLists[2].first;
         break;
       case kKeyAltO:
-        f = 13;
+        f = kLists[3].first;
         break;
       case kKeyF1:
         show_mask_help(con_);

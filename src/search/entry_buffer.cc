@@ -79,16 +79,13 @@ bool is_head_line(std::string_view line) {
   return dot < 9 && has_byte(line.data() + dot + 1, line.size() - dot - 1, ' ');
 }
 
-bool is_indented(std::string_view line) {
-  return line.size() > 14 && std::memcmp(line.data(), "              ", 14) == 0;
-}
-
 }  // namespace
 
 LineKind classify_line(std::string_view line, bool entry_open) {
-  // A line that starts with 14 blanks has no '.' among its first ten characters: it is
-  // never a head line, and it is looked at first as most lines of an entry are such.
-  if (is_indented(line)) return entry_open ? LineKind::kContinuation : LineKind::kOther;
+  // An indented line has no '.' among its first ten characters: it is never a head line,
+  // and it is looked at first as most lines of an entry are such.
+  if (is_indented(line.data(), line.size()))
+    return entry_open ? LineKind::kContinuation : LineKind::kOther;
   return is_head_line(line) ? LineKind::kHead : LineKind::kOther;
 }
 

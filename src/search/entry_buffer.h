@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/list_format.h"
+
 namespace zeb {
 
 enum class LineKind { kHead, kContinuation, kOther };
@@ -14,9 +16,9 @@ enum class LineKind { kHead, kContinuation, kOther };
 // in memory; pin() copies them into the buffer's own slots before the block is reused.
 class EntryBuffer {
  public:
-  static constexpr std::size_t kMaxLines = 30;
-  // A line read holds at most 199 bytes; translation may refill a slot up to this size too.
-  static constexpr std::size_t kLineCapacity = 199;
+  static constexpr std::size_t kMaxLines = kMaxEntryLines;
+  // Translation may refill a slot up to a line's size too.
+  static constexpr std::size_t kLineCapacity = kMaxLine;
 
   std::size_t count() const { return count_; }
   bool open() const { return count_ > 0; }

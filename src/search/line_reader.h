@@ -9,12 +9,12 @@
 #include <string_view>
 #include <vector>
 
+#include "base/list_format.h"
+
 namespace zeb {
 
 class EntryBuffer;
 class ListSource;
-
-inline constexpr std::size_t kMaxLine = 199;
 
 // One line as read from the list.
 struct Piece {

@@ -3,13 +3,12 @@
 #include <array>
 #include <cstring>
 
+#include "base/list_format.h"
 #include "base/settings.h"
 
 namespace zeb {
 
 namespace {
-
-constexpr std::size_t kIndent = 14;
 
 // A raw search finds the term wherever a line holds it: lines are their raw bytes, cut
 // short, with at most a CR turned into the LF at their end.
@@ -21,14 +20,6 @@ bool findable(std::string_view term) {
 std::string_view without_trailing_blanks(std::string_view term) {
   while (!term.empty() && term.back() == ' ') term.remove_suffix(1);
   return term;
-}
-
-// The line at p is indented by 14 blanks and longer than that: a continuation line while an
-// entry is open, else an other line; never a head line. Blanks are no line end, so a line
-// that starts so goes on past them unless the block (and the list) ends there.
-bool indented(const char* p, const char* end) {
-  return end - p > static_cast<std::ptrdiff_t>(kIndent) &&
-         std::memcmp(p, "              ", kIndent) == 0;
 }
 
 const char* earlier(const char* a, const char* b) {
@@ -121,7 +112,7 @@ bool ListScanner::assemble_line(char*& pos) {
   }
   const std::size_t held = search_.entry().count();
   LineKind kind = LineKind::kContinuation;
-  if (held > 0 && indented(piece.start, piece.start + piece.size)) {
+  if (held > 0 && is_indented(piece.start, piece.size)) {
     search_.entry().add(piece_line(piece));  // what process_line does with a continuation line
   } else {
     kind = search_.process_line(piece_line(piece));
@@ -214,7 +205,9 @@ const char* ListScanner::decider_of(const char* line, const char* floor) {
   const char* at = line;
   const char* decider = nullptr;
   while (true) {
-    if (!indented(at, end_)) {
+    // Blanks are no line end: an indented line goes on past them unless the block (and the
+    // list) ends there.
+    if (!is_indented(at, static_cast<std::size_t>(end_ - at))) {
       decider = at;
       break;
     }
@@ -239,9 +232,7 @@ bool ListScanner::hit_counts(LineKind kind, const Piece& piece) const {
 }
 
 bool ListScanner::name_holds_term(const Piece& piece) const {
-  const auto* dot = static_cast<const char*>(std::memchr(piece.start, '.', piece.size));
-  std::size_t name = dot == nullptr ? piece.size : static_cast<std::size_t>(dot - piece.start);
-  if (name > 79) name = 79;
+  const std::size_t name = file_name_length(piece.start, piece.size);
   for (const auto& term : such_.terms())
     if (term.find(piece.start, piece.start + name) != nullptr) return true;
   return false;

@@ -7,6 +7,7 @@
 #include <array>
 
 #include "base/case_fold.h"
+#include "base/list_format.h"
 #include "base/settings.h"
 #include "search/entry_buffer.h"
 
@@ -20,13 +21,11 @@ bool folded_equal(const char* p, std::string_view term) {
   return true;
 }
 
-// The characters of the head line before its first '.', padded with blanks to 79.
-std::string_view file_name_text(std::string_view head, char (&buffer)[80]) {
-  std::size_t dot = head.find('.');
-  std::size_t n = dot == std::string_view::npos ? head.size() : dot;
-  if (n > 79) n = 79;
-  for (std::size_t i = 0; i < 79; ++i) buffer[i] = i < n ? head[i] : ' ';
-  return {buffer, 79};
+// The head line's file name, padded with blanks to its full width.
+std::string_view file_name_text(std::string_view head, char (&buffer)[kNameWidth + 1]) {
+  const std::size_t n = file_name_length(head.data(), head.size());
+  for (std::size_t i = 0; i < kNameWidth; ++i) buffer[i] = i < n ? head[i] : ' ';
+  return {buffer, kNameWidth};
 }
 
 bool pattern_at(std::string_view line, std::size_t pos, std::string_view pattern, char space) {
@@ -161,7 +160,7 @@ bool EntryMatcher::any_in_entry(const std::vector<Term>& terms, const EntryBuffe
 
 bool EntryMatcher::terms_found(const EntryBuffer& entry, const Runs& runs) const {
   if (!name_only_) return any_in_entry(such_, entry, runs);
-  char buffer[80];
+  char buffer[kNameWidth + 1];
   std::string_view name = file_name_text(entry.line(0), buffer);
   for (const auto& term : such_)
     if (term.scan.find(name.data(), name.data() + name.size()) != nullptr) return true;
