@@ -19,7 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (file == nullptr) return 0;
   auto program = std::make_unique<zeb::Program>(out, err, console, "/nonexistent");
   zeb::ConfigContext config = program->config();
-  if (zeb::read_config_lines(config, file)) zeb::expand_area_lines(program->settings);
+  if (const auto fault = zeb::read_config_lines(config, file))
+    program->report.write(*fault);
+  else
+    zeb::expand_area_lines(program->settings);
   std::fclose(file);
   out.flush();
   return 0;

@@ -11,7 +11,6 @@
 #include "base/settings.h"
 #include "base/translation.h"
 #include "config/paths.h"
-#include "output/error_report.h"
 
 namespace zeb {
 
@@ -55,24 +54,22 @@ void apply_counter_sign(ConfigContext& p, const ConfigKey& key, const ConfigLine
   p.settings.kill_downloadcounter = true;
 }
 
-bool apply_editor(ConfigContext& p, const ConfigKey& key, const ConfigLine& l) {
-  if (!field_of<ListPath>(p.settings, key).assign(l.value)) {
-    p.report.refuse_parameter(l.value, "Parameter zu lang (max. 179 Zeichen)!\n");
-    return false;
-  }
-  return true;
+Fault refusal(std::string_view value, std::string why) {
+  return Fault{Fault::What::kParameter, std::string(value), std::move(why)};
 }
 
-bool apply_neufsign(ConfigContext& p, const ConfigKey& key, const ConfigLine& l) {
-  if (l.value.size() > Term::kCapacity) {
-    p.report.refuse_parameter(l.value, "Parameter zu lang (max. 39 Zeichen)!\n");
-    return false;
-  }
-  if (!field_of<TextList<50>>(p.settings, key).add(l.value)) {
-    p.report.refuse_parameter(l.value, "Zu viele Eintr\x84ge (max. 50)!\n");
-    return false;
-  }
-  return true;
+std::optional<Fault> apply_editor(ConfigContext& p, const ConfigKey& key, const ConfigLine& l) {
+  if (!field_of<ListPath>(p.settings, key).assign(l.value))
+    return refusal(l.value, "Parameter zu lang (max. 179 Zeichen)!\n");
+  return std::nullopt;
+}
+
+std::optional<Fault> apply_neufsign(ConfigContext& p, const ConfigKey& key, const ConfigLine& l) {
+  if (l.value.size() > Term::kCapacity)
+    return refusal(l.value, "Parameter zu lang (max. 39 Zeichen)!\n");
+  if (!field_of<TextList<50>>(p.settings, key).add(l.value))
+    return refusal(l.value, "Zu viele Eintr\x84ge (max. 50)!\n");
+  return std::nullopt;
 }
 
 bool key_matches(std::string_view line, std::string_view key) {
@@ -82,10 +79,11 @@ bool key_matches(std::string_view line, std::string_view key) {
   return true;
 }
 
-bool append_config_switch(ConfigContext& p, std::string_view prefix, std::string_view value) {
+std::optional<Fault> append_config_switch(ConfigContext& p, std::string_view prefix,
+                                          std::string_view value) {
   std::string entry(prefix);
   entry += value;
-  return add_argument(p.args, entry, p.report);
+  return add_argument(p.args, entry);
 }
 
 // The file's end ends its last line as a line feed would.
@@ -140,7 +138,8 @@ void expand_area_line(Text<N>& text) {
 
 }  // namespace
 
-bool apply_config_line(ConfigContext& config, std::string_view line, bool had_line_end) {
+std::optional<Fault> apply_config_line(ConfigContext& config, std::string_view line,
+                                       bool had_line_end) {
   for (const ConfigKey& key : kConfigKeys) {
     if (!key_matches(line, key.name)) continue;
     const std::size_t equals = line.find('=');
@@ -151,33 +150,36 @@ bool apply_config_line(ConfigContext& config, std::string_view line, bool had_li
     switch (key.read) {
       case Read::kFlag:
         field_of<bool>(s, key) = true;
-        return true;
+        return std::nullopt;
       case Read::kSwitchFlag:
         return append_config_switch(config, key.prefix, "");
       case Read::kSwitch:
-        return !has_value || append_config_switch(config, key.prefix, l.value);
+        if (!has_value) return std::nullopt;
+        return append_config_switch(config, key.prefix, l.value);
       case Read::kText:
         if (has_value) set_cut_text(s, key, l.value);
-        return true;
+        return std::nullopt;
       case Read::kFooter:
         if (has_value) field_of<OutputText>(s, key) = footer_value(l);
-        return true;
+        return std::nullopt;
       case Read::kSpace:
         if (has_value) apply_space(config, key, l);
-        return true;
+        return std::nullopt;
       case Read::kCounterSign:
         if (has_value) apply_counter_sign(config, key, l);
-        return true;
+        return std::nullopt;
       case Read::kEditor:
-        return !has_value || apply_editor(config, key, l);
+        if (!has_value) return std::nullopt;
+        return apply_editor(config, key, l);
       case Read::kNeufsign:
-        return !has_value || apply_neufsign(config, key, l);
+        if (!has_value) return std::nullopt;
+        return apply_neufsign(config, key, l);
     }
   }
-  return true;
+  return std::nullopt;
 }
 
-ConfigRead read_config(ConfigContext& config) {
+std::optional<Fault> read_config(ConfigContext& config) {
   Settings& s = config.settings;
   if (s.config_stem.empty() || s.config_stem[0] == ' ') s.config_stem.assign("ZEB");
 
@@ -199,23 +201,17 @@ ConfigRead read_config(ConfigContext& config) {
     if (::stat(found.c_str(), &st) == 0 && S_ISREG(st.st_mode))
       file = std::fopen(found.c_str(), "rb");
   }
-  if (file == nullptr) {
-    config.report.concerning("Gesuchter Config-Filename: ", path, "\n",
-                             "*** Config-File nicht vorhanden bzw. fehlerhaft! ***\n");
-    config.report.text(
-        "Wenn KEIN Config-File verwendet werden soll, bitte Parameter '-c' angeben!!!\n");
-    return ConfigRead::kMissing;
-  }
+  if (file == nullptr) return Fault{Fault::What::kConfigMissing, path};
 
-  bool ok = read_config_lines(config, file);
+  std::optional<Fault> fault = read_config_lines(config, file);
   std::fclose(file);
-  return ok ? ConfigRead::kRead : ConfigRead::kRefused;
+  return fault;
 }
 
-bool read_config_lines(ConfigContext& config, std::FILE* file) {
+std::optional<Fault> read_config_lines(ConfigContext& config, std::FILE* file) {
   std::string piece;
-  bool ok = true;
-  while (ok && read_text_piece(file, piece)) {
+  std::optional<Fault> fault;
+  while (!fault && read_text_piece(file, piece)) {
     std::string_view line(piece);
     bool had_line_end = line.back() == '\n';
     if (had_line_end) {
@@ -228,10 +224,10 @@ bool read_config_lines(ConfigContext& config, std::FILE* file) {
     // Comments and empty lines (fewer than two characters with the line end) are skipped.
     if (!line.empty() && line[0] == ';') continue;
     if (line.size() + (had_line_end ? 1 : 0) < 2) continue;
-    ok = apply_config_line(config, line, had_line_end);
+    fault = apply_config_line(config, line, had_line_end);
   }
-  if (ok && config.settings.translate_nonascii) sanitize_config_texts(config);
-  return ok;
+  if (!fault && config.settings.translate_nonascii) sanitize_config_texts(config);
+  return fault;
 }
 
 std::string translation_file_path(const FilePlaces& places) {

@@ -3,44 +3,41 @@
 #pragma once
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "base/fault.h"
 
 namespace zeb {
 
 class ArgumentList;
-class ErrorReport;
 struct FilePlaces;
 class TranslationTable;
 struct Settings;
 
 // What reading a config file works on: the settings its value lines set, the argument list
 // its switch lines go to, the translation table (filled to clean the texts read), the
-// places of the program's files, and where a refused line is reported.
+// places of the program's files.
 struct ConfigContext {
   Settings& settings;
   ArgumentList& args;
   TranslationTable& translation;
   const FilePlaces& places;
-  ErrorReport& report;
 };
 
-enum class ConfigRead {
-  kRead,
-  kMissing,  // the file cannot be opened (reported): the run ends without a search
-  kRefused,  // a line was refused (reported): the process ends with status 1
-};
+// Locates, opens and reads the config file. The fault, if any: the file cannot be opened
+// (kConfigMissing: the run ends without a search) or a line was refused (kParameter: the
+// process ends with status 1).
+std::optional<Fault> read_config(ConfigContext& config);
 
-// Locates, opens and reads the config file.
-ConfigRead read_config(ConfigContext& config);
+// Reads and applies the lines of an open config file, then cleans the output texts. The
+// refusal of a line ends the reading.
+std::optional<Fault> read_config_lines(ConfigContext& config, std::FILE* file);
 
-// Reads and applies the lines of an open config file, then cleans the output texts. False
-// when a line was refused.
-bool read_config_lines(ConfigContext& config, std::FILE* file);
-
-// Applies one config line (without its line end) as the reader does.
-// False when the line was refused (the report is written).
-bool apply_config_line(ConfigContext& config, std::string_view line, bool had_line_end);
+// Applies one config line (without its line end) as the reader does; the refusal, if any.
+std::optional<Fault> apply_config_line(ConfigContext& config, std::string_view line,
+                                       bool had_line_end);
 
 // Replaces bytes the output cannot show in the texts taken from the config file.
 void sanitize_config_texts(ConfigContext& config);

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,11 +34,16 @@ class ConfigReader : public ::testing::Test {
     f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
 
-  // Reads ZEB.ZEB holding bytes; true when every line was taken (last_ says more).
+  // Reads ZEB.ZEB holding bytes; true when every line was taken. A fault is kept in last_ and
+  // written as the driver writes it.
   bool read(std::string_view bytes) {
     write("ZEB.ZEB", bytes);
+    return read_config_file();
+  }
+  bool read_config_file() {
     last_ = read_config(config_);
-    return last_ == ConfigRead::kRead;
+    if (last_) report_.write(*last_);
+    return !last_;
   }
 
   // The config switches appended behind the file-list argument.
@@ -61,8 +67,8 @@ class ConfigReader : public ::testing::Test {
   Channel out_{&out_text_, LineEnds::kCrLf};
   ErrorReport report_{out_, settings_};
   const FilePlaces places_ = FilePlaces::only(dir_);
-  ConfigContext config_{settings_, args_, translation_, places_, report_};
-  ConfigRead last_ = ConfigRead::kRead;
+  ConfigContext config_{settings_, args_, translation_, places_};
+  std::optional<Fault> last_;
 };
 
 TEST_F(ConfigReader, KeysAreCaseInsensitivePrefixesOfTheLine) {
@@ -167,7 +173,8 @@ TEST_F(ConfigReader, NewFileSignsAndTheirLimits) {
   EXPECT_EQ(s().neufsign[1].view(), "_NEU");
 
   EXPECT_FALSE(read("neufsign=" + std::string(40, 'n') + "\n"));
-  EXPECT_EQ(last_, ConfigRead::kRefused);
+  ASSERT_TRUE(last_);
+  EXPECT_EQ(last_->what, Fault::What::kParameter);
   EXPECT_EQ(out(), "ZEB 3.1 (ZANTO QUERBAN-TOLMIXERS)\r\nParameter: |" + std::string(40, 'n') +
                        "|\r\n\aParameter zu lang (max. 39 Zeichen)!\r\n");
 }
@@ -195,14 +202,15 @@ TEST_F(ConfigReader, TooManySwitchesAreRefused) {
 
 TEST_F(ConfigReader, MissingFileIsReported) {
   s().config_stem.assign("mycfg.txt");
-  EXPECT_EQ(read_config(config_), ConfigRead::kMissing);
+  EXPECT_FALSE(read_config_file());
+  EXPECT_EQ(last_->what, Fault::What::kConfigMissing);
   EXPECT_EQ(out(), "ZEB 3.1 (ZANTO QUERBAN-TOLMIXERS)\r\nGesuchter Config-Filename: " + dir_ +
                        "/MYCFG.TXT.ZEB\r\n\a*** Config-File nicht vorhanden bzw. fehlerhaft! "
                        "***\r\nWenn KEIN Config-File verwendet werden soll, bitte Parameter "
                        "'-c' angeben!!!\r\n");
   // A name in other letter case is found.
   write("mycfg.txt.zeb", "nobeep\n");
-  EXPECT_EQ(read_config(config_), ConfigRead::kRead);
+  EXPECT_TRUE(read_config_file());
   EXPECT_EQ(s().config_path.view(), dir_ + "/MYCFG.TXT.ZEB");
 }
 

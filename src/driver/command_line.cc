@@ -54,7 +54,10 @@ bool copy_arguments(Program& p, const std::vector<std::string>& arguments) {
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     std::string arg = arguments[i];
     if (i > 0 && holds_terms(arg)) utf8_to_cp437(arguments[i], arg);
-    if (!add_argument(p.args, arg, p.report)) return false;
+    if (const auto refused = add_argument(p.args, arg)) {
+      p.report.write(*refused);
+      return false;
+    }
   }
   return true;
 }
@@ -218,9 +221,10 @@ Next parse_command_line(Program& program, const std::vector<std::string>& argume
   // the reload would never happen and the mask would open again and again.
   if (!skip_config || s.reload_config) {
     ConfigContext config = program.config();
-    const ConfigRead read = read_config(config);
-    if (read == ConfigRead::kMissing) return Next::kNoConfig;
-    if (read == ConfigRead::kRefused) return Next::kRefused;
+    if (const auto fault = read_config(config)) {
+      program.report.write(*fault);
+      return fault->what == Fault::What::kConfigMissing ? Next::kNoConfig : Next::kRefused;
+    }
   }
   if (!early_pass(program, false, skip_config)) return Next::kRefused;
   if (!main_pass(program)) return Next::kRefused;

@@ -36,7 +36,7 @@ struct Program {
       : Program(out_channel, err_channel, console_ref, FilePlaces::only(std::move(dir))) {}
 
   // What the config reader works on.
-  ConfigContext config() { return {settings, args, translation, places, report}; }
+  ConfigContext config() { return {settings, args, translation, places}; }
 
   Settings settings;
   // The long options, taken from the process arguments before the settings are filled.

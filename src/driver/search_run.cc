@@ -12,12 +12,12 @@
 #include "config/config_writer.h"
 #include "console/signals.h"
 #include "driver/command_line.h"
-#include "driver/list_feed.h"
 #include "driver/list_guard.h"
 #include "driver/long_options.h"
 #include "driver/program.h"
 #include "driver/run_stop.h"
 #include "driver/usage.h"
+#include "input/list_feed.h"
 #include "input/list_opener.h"
 #include "mask/config_failure.h"
 #include "mask/mask.h"
@@ -145,18 +145,11 @@ int end_without_search(Program& p) {
   return check_written(p, nullptr, end_run(p, nullptr, 0));
 }
 
-// The member a fault happened in, if any, heads the line of its cause.
-void report_read_failure(Program& p, std::string_view list, const ListSource& source) {
-  const std::string text = read_failure_text(source);
-  const std::size_t first = text.find('\n') + 1;
-  p.report.concerning("Fileliste: |", list, "|\n", std::string_view(text).substr(0, first));
-  const std::string member = source.failed_member();
-  if (!member.empty()) {
-    p.report.text("\"");
-    p.report.name(member);
-    p.report.text("\" ");
-  }
-  p.report.text(std::string_view(text).substr(first));
+// The lists and directories passed over on the way to the list reached, each in one line on
+// standard error, in their place; reached is handed on.
+bool report_passed_over(Program& p, const ListFeed& lists, bool reached) {
+  for (const Fault& fault : lists.passed_over()) report_in_one_line(p.err, fault);
+  return reached;
 }
 
 // Accepted in the mask with a file name after "-!": the settings are saved, not searched.
@@ -173,10 +166,10 @@ SearchEnd search_lists(Program& p, RunStop& stop, EntrySearch& search, ListFeed&
   do {
     const SearchEnd end = search_list(p, stop, search, lists.source(), lists.name(), file);
     if (stopped(end) || !lists.collection()) return end;
-    if (end == SearchEnd::kFailed) lists.report_read_failure();
+    if (end == SearchEnd::kFailed) report_in_one_line(p.err, lists.read_failure());
     // Also between two lists: each may be a single block, never asked within.
     if (const auto end = stop_asked(p, stop, file)) return *end;
-  } while (lists.next());
+  } while (report_passed_over(p, lists, lists.next()));
   return SearchEnd::kDone;
 }
 
@@ -212,9 +205,10 @@ int search(Program& p) {
   // From here Ctrl+C, SIGTERM and SIGHUP stop the search as Esc does.
   SignalWatch* signals = p.console.hold_signals();
   RunStop stop(p.console);
-  ListFeed lists(p.err, output_files(s), stop);
-  if (!lists.open(s.suchdatei.view(), signals)) {
-    p.report.concerning("Fileliste: |", s.suchdatei.view(), "|\n", fault_text(lists.fault()));
+  ListFeed lists(output_files(s), stop);
+  if (!report_passed_over(p, lists, lists.open(s.suchdatei.view(), signals))) {
+    p.report.write(Fault{Fault::What::kListUnopened, std::string(s.suchdatei.view()),
+                         fault_text(lists.fault())});
     return 1;
   }
   // "@d" names the directory as it names a list.
@@ -247,7 +241,7 @@ int search(Program& p) {
   if (stopped(end) || pending_signal() != 0) s.etext.assign(kAbortText);
   int status = end_run(p, &sink, entries.found());
   if (end == SearchEnd::kFailed) {
-    report_read_failure(p, s.suchdatei.view(), lists.source());
+    p.report.write(lists.read_failure());
     status = 1;
   }
   return check_written(p, file.get(), status);

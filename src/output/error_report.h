@@ -4,9 +4,10 @@
 
 #include <string_view>
 
+#include "base/fault.h"
+
 namespace zeb {
 
-class ArgumentList;
 class Channel;
 struct Settings;
 
@@ -29,14 +30,16 @@ class ErrorReport {
                   std::string_view message);
   // An argument or config value that does not fit: the process is to end with status 1.
   void refuse_parameter(std::string_view parameter, std::string_view reason);
+  // The report of a fault (the one-line ones of a directory's lists excepted).
+  void write(const Fault& fault);
 
  private:
   Channel& out_;
   const Settings& settings_;
 };
 
-// Appends an entry to the argument list; refuses it (see above) when the list is full or the
-// entry too long for it.
-bool add_argument(ArgumentList& args, std::string_view entry, ErrorReport& report);
+// A fault of a list of a directory (one passed over, one not read to its end) in one line on
+// standard error: "zeb: Fileliste |PATH| WHAT: REASON "MEMBER" CAUSE".
+void report_in_one_line(Channel& err, const Fault& fault);
 
 }  // namespace zeb

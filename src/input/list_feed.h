@@ -1,8 +1,8 @@
 // The lists of a run, one after the other: the one list named (a file or standard input), or
 // every list in a directory and below it. The lists of a directory are opened a few steps
 // ahead of the search, and packed ones unpacked ahead on a thread of their own, so that
-// unpacking overlaps searching. A list of a directory that cannot be read is reported on
-// standard error in one line, in its place, and passed over.
+// unpacking overlaps searching. A list of a directory that cannot be read is passed over; its
+// fault is handed to the caller on the step that passes it.
 #pragma once
 
 #include <deque>
@@ -12,20 +12,18 @@
 #include <string_view>
 #include <vector>
 
+#include "base/fault.h"
 #include "input/directory_walker.h"
 #include "input/list_opener.h"
 #include "input/read_ahead.h"
 
 namespace zeb {
 
-class Channel;
-
 class ListFeed {
  public:
-  // Reports go to err. The files in excluded (the output file, the file behind standard
-  // output) are never searched as lists of a directory. stop is asked while a list is
-  // unpacked or waited for.
-  ListFeed(Channel& err, std::vector<FileIdentity> excluded, StopCheck& stop);
+  // The files in excluded (the output file, the file behind standard output) are never
+  // searched as lists of a directory. stop is asked while a list is unpacked or waited for.
+  ListFeed(std::vector<FileIdentity> excluded, StopCheck& stop);
   ~ListFeed();
   ListFeed(const ListFeed&) = delete;
   ListFeed& operator=(const ListFeed&) = delete;
@@ -48,9 +46,12 @@ class ListFeed {
   void exclude(FileIdentity file);
   // Steps to the next list of a directory; false when there is none.
   bool next();
+  // The lists and directories passed over by the last open() or next(), in their order: their
+  // reports stand before the list reached.
+  const std::vector<Fault>& passed_over() const { return passed_over_; }
 
-  // Reports on standard error that the current list could not be read on.
-  void report_read_failure();
+  // The fault of the current list that could not be read on.
+  Fault read_failure() const;
 
  private:
   // Closes a descriptor handed over by the walker, after everything that reads it.
@@ -68,16 +69,13 @@ class ListFeed {
     std::string name;
     OpenedList list;
     std::unique_ptr<AheadSource> ahead;
-    std::string kind, reason;  // the report of a step passed over; kind empty for a list
+    std::optional<Fault> fault;  // why the step is passed over; none for a list
   };
 
   void walk_ahead();
   void take_step(Step& step);
   bool reach_list();
-  void report(std::string_view kind, std::string_view name, std::string_view what,
-              std::string_view reason, std::string_view member = {}, std::string_view cause = {});
 
-  Channel& err_;
   std::vector<FileIdentity> excluded_;
   StopCheck& stop_;
   std::string root_;
@@ -87,6 +85,7 @@ class ListFeed {
   bool walked_ = false;
   std::deque<Step> ahead_;  // the front is the current list
   ListFault fault_ = ListFault::kNone;
+  std::vector<Fault> passed_over_;
 };
 
 // The file behind a descriptor, or nullopt when it cannot be asked.

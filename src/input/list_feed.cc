@@ -1,11 +1,9 @@
-#include "driver/list_feed.h"
+#include "input/list_feed.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
-
-#include "output/channel.h"
 
 namespace zeb {
 
@@ -15,27 +13,14 @@ namespace {
 // usually among them while the lists before it are searched.
 constexpr std::size_t kStepsAhead = 8;
 
-constexpr std::string_view kSkipped =
-    "\x81"
-    "bersprungen";
-
-// One of the program's texts in one line: its line ends as blanks, the last ones dropped.
-void write_one_line(Channel& err, std::string_view text) {
-  while (!text.empty() && text.back() == '\n') text.remove_suffix(1);
-  std::string line(text);
-  for (char& c : line)
-    if (c == '\n') c = ' ';
-  err.write_text(line);
-}
-
 }  // namespace
 
 ListFeed::OwnedFd::~OwnedFd() {
   if (fd >= 0) ::close(fd);
 }
 
-ListFeed::ListFeed(Channel& err, std::vector<FileIdentity> excluded, StopCheck& stop)
-    : err_(err), excluded_(std::move(excluded)), stop_(stop), read_ahead_(stop) {}
+ListFeed::ListFeed(std::vector<FileIdentity> excluded, StopCheck& stop)
+    : excluded_(std::move(excluded)), stop_(stop), read_ahead_(stop) {}
 
 // The steps go first: their unpacking is given up before the thread ends.
 ListFeed::~ListFeed() {
@@ -43,6 +28,7 @@ ListFeed::~ListFeed() {
 }
 
 bool ListFeed::open(std::string_view path, SignalWatch* watch) {
+  passed_over_.clear();
   root_ = path;
   struct stat st;
   if (path == "-" || ::stat(root_.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
@@ -76,6 +62,7 @@ void ListFeed::exclude(FileIdentity file) {
 }
 
 bool ListFeed::next() {
+  passed_over_.clear();
   if (!collection() || ahead_.empty()) return false;
   ahead_.pop_front();
   walk_ahead();
@@ -99,8 +86,7 @@ void ListFeed::take_step(Step& step) {
       step.file.fd = walker_->take_fd();
       step.list = open_list_file(step.file.fd, stop_);
       if (step.list.fault() != ListFault::kNone) {
-        step.kind = "Fileliste";
-        step.reason = fault_text(step.list.fault());
+        step.fault = Fault{Fault::What::kListUnopened, step.name, fault_text(step.list.fault())};
       } else if (step.list.packed()) {
         // Unpacked on the thread from now on: it stops when the search gives the list up.
         step.list.ask(read_ahead_.given_up());
@@ -108,58 +94,32 @@ void ListFeed::take_step(Step& step) {
       }
       break;
     case DirectoryWalker::Kind::kListFailed:
-      step.kind = "Fileliste";
-      step.reason = std::strerror(walker_->error_number());
+      step.fault =
+          Fault{Fault::What::kListUnopened, step.name, std::strerror(walker_->error_number())};
       break;
     case DirectoryWalker::Kind::kDirectoryFailed:
-      step.kind = "Verzeichnis";
-      step.reason = std::strerror(walker_->error_number());
+      step.fault =
+          Fault{Fault::What::kDirectoryUnread, step.name, std::strerror(walker_->error_number())};
       break;
   }
 }
 
-// Reports the failures before the next list, in their place, as passed over; false when no
+// Passes over the failures before the next list, noting them in their order; false when no
 // list is left.
 bool ListFeed::reach_list() {
   while (!ahead_.empty()) {
-    const Step& step = ahead_.front();
-    if (step.kind.empty()) return true;
-    report(step.kind, step.name, kSkipped, step.reason);
+    Step& step = ahead_.front();
+    if (!step.fault) return true;
+    passed_over_.push_back(std::move(*step.fault));
     ahead_.pop_front();
     walk_ahead();
   }
   return false;
 }
 
-// The member a fault happened in, if any, stands before the line of its cause.
-void ListFeed::report_read_failure() {
-  const std::string text = read_failure_text(source());
-  const std::size_t first = text.find('\n') + 1;
-  report("Fileliste", name(), "nicht zu Ende gelesen", std::string_view(text).substr(0, first),
-         source().failed_member(), std::string_view(text).substr(first));
-}
-
-// One line: "zeb: Fileliste |PATH| WHAT: REASON "MEMBER" CAUSE".
-void ListFeed::report(std::string_view kind, std::string_view name, std::string_view what,
-                      std::string_view reason, std::string_view member, std::string_view cause) {
-  err_.write_text("zeb: ");
-  err_.write_text(kind);
-  err_.write_text(" |");
-  err_.write_name(name);
-  err_.write_text("| ");
-  err_.write_text(what);
-  err_.write_text(": ");
-  write_one_line(err_, reason);
-  if (!cause.empty()) {
-    err_.write_text(" ");
-    if (!member.empty()) {
-      err_.write_text("\"");
-      err_.write_name(member);
-      err_.write_text("\" ");
-    }
-    write_one_line(err_, cause);
-  }
-  err_.write_text("\n");
+Fault ListFeed::read_failure() const {
+  return Fault{Fault::What::kListUnfinished, std::string(name()), read_failure_text(source()),
+               source().failed_member()};
 }
 
 std::optional<FileIdentity> identity_of(int fd) {
