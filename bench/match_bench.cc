@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "base/settings.h"
+#include "base/run_plan.h"
 #include "base/translation.h"
 #include "bench_data.h"
 #include "console/console.h"
@@ -32,7 +32,7 @@ struct NullRun {
   int fd;
   Channel out;
   NullConsole console;
-  Settings settings;
+  RunPlan plan;
   TranslationTable translation;
 };
 
@@ -89,7 +89,7 @@ void BM_FiveTermsBlock(benchmark::State& state) {
 BENCHMARK(BM_FiveTermsBlock)->Arg(0)->Arg(1);
 
 void BM_MatchEntry(benchmark::State& state) {
-  Settings s;
+  RunPlan s;
   s.such.add("zyxel");
   s.such.add("windows");
   s.include.add("zmodem");
@@ -117,7 +117,7 @@ void BM_ScanBlock(benchmark::State& state) {
     state.PauseTiming();
     block = list;  // the scan turns CRs into line ends in place
     auto run = std::make_unique<NullRun>();
-    Settings& s = run->settings;
+    RunPlan& s = run->plan;
     if (state.range(0) == 0) {
       s.such.add("crosspgl");
     } else if (state.range(0) == 1) {
@@ -129,7 +129,7 @@ void BM_ScanBlock(benchmark::State& state) {
       s.translate_nonascii = true;
       run->translation.build_default_table();
     }
-    ResultSink sink(s, run->translation, run->out, nullptr, run->console, false);
+    ResultSink sink(s, run->translation, run->out, nullptr, run->console);
     EntrySearch search(s, sink);
     ListScanner scanner(s, search);
     search.begin_list("bench.lst");

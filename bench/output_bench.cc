@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "base/settings.h"
+#include "base/run_plan.h"
 #include "base/translation.h"
 #include "console/console.h"
 #include "output/channel.h"
@@ -49,12 +49,12 @@ void BM_WriteEntry(benchmark::State& state) {
   {
     Channel out(fd, LineEnds::kCrLf, Display::kBytes);
     NullConsole console;
-    auto settings = std::make_unique<Settings>();
+    auto plan = std::make_unique<RunPlan>();
     TranslationTable translation;
     translation.build_default_table();
-    settings->translate_nonascii = state.range(0) >= 1;
-    settings->translate_umlaute = state.range(0) == 2;
-    ResultSink sink(*settings, translation, out, nullptr, console, false);
+    plan->translate_nonascii = state.range(0) >= 1;
+    plan->translate_umlaute = state.range(0) == 2;
+    ResultSink sink(*plan, translation, out, nullptr, console);
     auto entry = std::make_unique<EntryBuffer>();
     sink.list_begins("bench.lst");
     for (auto _ : state) {

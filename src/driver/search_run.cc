@@ -15,6 +15,7 @@
 #include "driver/list_guard.h"
 #include "driver/long_options.h"
 #include "driver/program.h"
+#include "driver/run_plan.h"
 #include "driver/run_stop.h"
 #include "driver/usage.h"
 #include "input/list_feed.h"
@@ -70,10 +71,10 @@ std::optional<SearchEnd> stop_asked(Program& p, RunStop& stop, const Channel* fi
   return std::nullopt;
 }
 
-SearchEnd search_list(Program& p, RunStop& stop, EntrySearch& search, ListSource& source,
-                      std::string_view name, const Channel* file) {
+SearchEnd search_list(Program& p, const RunPlan& plan, RunStop& stop, EntrySearch& search,
+                      ListSource& source, std::string_view name, const Channel* file) {
   LineReader reader(source, p.run.read_block_size);
-  ListScanner scanner(p.settings, search);
+  ListScanner scanner(plan, search);
   search.begin_list(name);
   do {
     reader.refill(search.entry());
@@ -105,21 +106,21 @@ void reset_console(Console& console) {
   console.con_flush();
 }
 
-// E1-E5: the end of a run that was not ended by an open error. sink is the search's, or
-// nullptr when no search ran.
-int end_run(Program& p, ResultSink* sink, long found_count) {
-  Settings& s = p.settings;
-  if (s.areacontrol && !s.allareanameoutput) p.console.con_printf("\r\n");
-  if (sink != nullptr && sink->results_started()) sink->write_run_summary(found_count);
+// E1-E5: the end of a search that was not ended by an open error. A search stopped on the
+// way ends with the abort text in place of the end text.
+int end_search(Program& p, const RunPlan& plan, ResultSink& sink, long found_count, bool stopped) {
+  if (plan.echo_areas && !plan.allareanameoutput) p.console.con_printf("\r\n");
+  if (sink.results_started())
+    sink.write_run_summary(found_count, stopped ? kAbortText : plan.etext.view());
   reset_console(p.console);
-  if (s.force_errorlevel_0) return 0;
+  if (plan.force_errorlevel_0) return 0;
   return found_count > 255 ? 255 : static_cast<int>(found_count);
 }
 
 // Results that never reached their file or standard output must not look like success.
-int check_written(Program& p, Channel* file, int status) {
+int check_written(Program& p, Channel* file, std::string_view file_name, int status) {
   if (file != nullptr && !file->flush()) {
-    p.report.concerning("Ausgabedatei: ", p.settings.foundfile.view(), "\n",
+    p.report.concerning("Ausgabedatei: ", file_name, "\n",
                         "Fehler beim Schreiben der Ausgabedatei!\n");
     p.out.flush();
     return 1;
@@ -137,12 +138,15 @@ int check_written(Program& p, Channel* file, int status) {
 // The end of a run in which a stage ended the process: the status is the stage's.
 int end_process(Program& p, int status) {
   reset_console(p.console);
-  return check_written(p, nullptr, status);
+  return check_written(p, nullptr, {}, status);
 }
 
-// The end of a run that stopped before the search: as a run that found nothing ends.
+// The end of a run that stopped before the search: as a search that found nothing ends.
 int end_without_search(Program& p) {
-  return check_written(p, nullptr, end_run(p, nullptr, 0));
+  const Settings& s = p.settings;
+  if (s.areacontrol && !s.allareanameoutput) p.console.con_printf("\r\n");
+  reset_console(p.console);
+  return check_written(p, nullptr, {}, 0);
 }
 
 // The lists and directories passed over on the way to the list reached, each in one line on
@@ -161,10 +165,10 @@ void save_settings(Program& p) {
 
 // Searches the lists one after the other. A list of a directory that cannot be read on is
 // reported, and the next one searched.
-SearchEnd search_lists(Program& p, RunStop& stop, EntrySearch& search, ListFeed& lists,
-                       const Channel* file) {
+SearchEnd search_lists(Program& p, const RunPlan& plan, RunStop& stop, EntrySearch& search,
+                       ListFeed& lists, const Channel* file) {
   do {
-    const SearchEnd end = search_list(p, stop, search, lists.source(), lists.name(), file);
+    const SearchEnd end = search_list(p, plan, stop, search, lists.source(), lists.name(), file);
     if (stopped(end) || !lists.collection()) return end;
     if (end == SearchEnd::kFailed) report_in_one_line(p.err, lists.read_failure());
     // Also between two lists: each may be a single block, never asked within.
@@ -175,7 +179,7 @@ SearchEnd search_lists(Program& p, RunStop& stop, EntrySearch& search, ListFeed&
 
 // The files a directory of lists never gives as a list: the file behind standard output and
 // the output file (known here when it is there already).
-std::vector<FileIdentity> output_files(const Settings& s) {
+std::vector<FileIdentity> output_files(const RunPlan& s) {
   std::vector<FileIdentity> files;
   struct stat st;
   if (::fstat(STDOUT_FILENO, &st) == 0 && S_ISREG(st.st_mode))
@@ -191,35 +195,25 @@ bool empty_file(int fd) {
   return ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::ftruncate(fd, 0) == 0;
 }
 
-int search(Program& p) {
-  Settings& s = p.settings;
-  if (s.translate_nonascii) fill_translation_table(p.translation, p.places);
-  if (!s.suchdatei.empty() && s.suchdatei[0] == '*') {
-    if (!s.suchdatei.assign(s.fileliste[0].view())) {
-      p.report.concerning("Fileliste: |", s.fileliste[0].view(), "|\n",
-                          "Parameter zu lang (max. 158 Zeichen)!\n");
-      return 1;
-    }
-  }
-  if (standard_output_is_list(p, s.suchdatei.view())) return 1;
+int search(Program& p, const RunPlan& plan) {
+  const RunPlan& s = plan;
+  if (standard_output_is_list(p, s.list.view())) return 1;
   // From here Ctrl+C, SIGTERM and SIGHUP stop the search as Esc does.
   SignalWatch* signals = p.console.hold_signals();
   RunStop stop(p.console);
   ListFeed lists(output_files(s), stop);
-  if (!report_passed_over(p, lists, lists.open(s.suchdatei.view(), signals))) {
-    p.report.write(Fault{Fault::What::kListUnopened, std::string(s.suchdatei.view()),
-                         fault_text(lists.fault())});
+  if (!report_passed_over(p, lists, lists.open(s.list.view(), signals))) {
+    p.report.write(
+        Fault{Fault::What::kListUnopened, std::string(s.list.view()), fault_text(lists.fault())});
     return 1;
   }
-  // "@d" names the directory as it names a list.
-  if (lists.collection()) s.suchdatei.assign(lists.root());
   Descriptor output;
   std::unique_ptr<Channel> file;
   if (s.output_to_file) {
     // Emptied only once it is known not to be the list.
     int flags = O_RDWR | O_CREAT | O_CLOEXEC | (s.append_foundfile ? O_APPEND : 0);
     output.fd = ::open(std::string(s.foundfile.view()).c_str(), flags, 0666);
-    if (output.fd >= 0 && output_file_is_list(p, s.suchdatei.view(), s.foundfile.view(), output.fd))
+    if (output.fd >= 0 && output_file_is_list(p, s.list.view(), s.foundfile.view(), output.fd))
       return 1;
     if (output.fd < 0 || (!s.append_foundfile && !empty_file(output.fd))) {
       p.report.concerning("Ausgabedatei: ", s.foundfile.view(), "\n",
@@ -231,20 +225,29 @@ int search(Program& p) {
     if (p.options.utf8) file->write_utf8();
     if (const auto made = identity_of(output.fd)) lists.exclude(*made);
   }
-  // Areas named in place of search terms: only the area listing is wanted.
-  const bool areas_only = p.args.size() > 1 && p.args[1].view().substr(0, 2) == "-#";
-  if (areas_only) s.areacontrol = false;
-  ResultSink sink(s, p.translation, p.out, file.get(), p.console, areas_only);
-  EntrySearch entries(s, sink);
-  SearchEnd end = search_lists(p, stop, entries, lists, file.get());
+  ResultSink sink(plan, p.translation, p.out, file.get(), p.console);
+  EntrySearch entries(plan, sink);
+  const SearchEnd end = search_lists(p, plan, stop, entries, lists, file.get());
   // A signal that came after the last block still ends the process: the run says it stopped.
-  if (stopped(end) || pending_signal() != 0) s.etext.assign(kAbortText);
-  int status = end_run(p, &sink, entries.found());
+  int status = end_search(p, plan, sink, entries.found(), stopped(end) || pending_signal() != 0);
   if (end == SearchEnd::kFailed) {
     p.report.write(lists.read_failure());
     status = 1;
   }
-  return check_written(p, file.get(), status);
+  return check_written(p, file.get(), s.foundfile.view(), status);
+}
+
+// The search of a run, made and then only read: its plan.
+int search(Program& p) {
+  if (p.settings.translate_nonascii) fill_translation_table(p.translation, p.places);
+  // Off the stack: the plan holds whole lists of terms.
+  const auto plan = std::make_unique<RunPlan>();
+  if (!make_run_plan(p.settings, p.args, *plan)) {
+    p.report.concerning("Fileliste: |", p.settings.fileliste[0].view(), "|\n",
+                        "Parameter zu lang (max. 158 Zeichen)!\n");
+    return 1;
+  }
+  return search(p, *plan);
 }
 
 // The usage, on the console or as text on standard error; with --help the long options

@@ -91,6 +91,18 @@ TEST_F(Mask, AcceptRunsTheSearchWithTheTypedTerms) {
   EXPECT_EQ(masked.status, 1);
 }
 
+// An area exclude '*' taken out in the area dialog no longer leaves out every area.
+TEST_F(Mask, StarExcludeTakenOutInTheAreaDialogSearchesTheAreasAgain) {
+  write("list.lst", "AREA Eins\r\nDOSBOX.ZIP   1000 01.01.95 Dos box\r\n");
+  NullConsole none;
+  EXPECT_EQ(run({"dos", "-c", "-l", "-#=AREA", "-#e*"}, &none).out, "");
+  keys_.type("dos");
+  keys_.press({kKeyAltF1, kKeyAltE, kKeyDel, kKeyEsc, kKeyCtrlEnter});
+  const Result r = run({"x", "-!", "-c", "-l", "-#=AREA", "-#e*"});
+  EXPECT_EQ(r.out, "DOSBOX.ZIP   1000 01.01.95 Dos box\r\n");
+  EXPECT_EQ(r.status, 1);
+}
+
 TEST_F(Mask, EscAndShiftF1InTheLastFieldEndWithoutWritingAnything) {
   for (KeyCode k : {kKeyEsc, kKeyShiftF1}) {
     if (k == kKeyShiftF1) keys_.press(kKeyUp);

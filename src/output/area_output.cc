@@ -1,6 +1,6 @@
 // The areas as results show them: the block above an area's first found entry, the listing
 // of every area left, and the echo of area names on the console.
-#include "base/settings.h"
+#include "base/run_plan.h"
 #include "base/translation.h"
 #include "console/console.h"
 #include "output/channel.h"
@@ -21,8 +21,8 @@ std::string_view without_line_end(std::string_view line) {
 // output the frame lines are left out when only areas are listed; the output file always
 // gets them.
 void ResultSink::write_listed_area() {
-  const Settings& s = settings_;
-  const bool frames_on_screen = !areas_only_;
+  const RunPlan& s = plan_;
+  const bool frames_on_screen = !s.areas_only;
   auto write_block = [&](Channel& channel, bool frames) {
     if (frames) {
       channel.write_result(s.areanameline1.view());
@@ -56,14 +56,14 @@ void ResultSink::echo_area_name() {
 
 // Finishes the area being left: console echo, and its name block when all areas are listed.
 void ResultSink::close_area() {
-  const Settings& s = settings_;
-  if (s.areacontrol && !area_echoed_ && !areas_only_) echo_area_name();
+  const RunPlan& s = plan_;
+  if (s.echo_areas && !area_echoed_) echo_area_name();
   area_echoed_ = false;
   if (s.allareanameoutput && area_pending_ && s.showareanames) write_listed_area();
 }
 
 void ResultSink::area_entered(std::string_view heading) {
-  const Settings& s = settings_;
+  const RunPlan& s = plan_;
   close_area();
   std::string_view name = without_line_end(heading);
   if (s.translate_nonascii) {
@@ -79,8 +79,8 @@ void ResultSink::area_entered(std::string_view heading) {
 }
 
 void ResultSink::write_area_block() {
-  const Settings& s = settings_;
-  if (s.areacontrol) {
+  const RunPlan& s = plan_;
+  if (s.echo_areas) {
     echo_area_name();
     area_echoed_ = true;
   }

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "base/case_fold.h"
-#include "base/settings.h"
+#include "base/run_plan.h"
 #include "base/translation.h"
 #include "output/channel.h"
 #include "output/result_sink.h"
@@ -79,6 +79,12 @@ bool find_stretch(const EntryBuffer& entry, Stretch& stretch) {
   return true;
 }
 
+// A directory given with a trailing '/' is named by its last part all the same.
+std::string_view without_trailing_slashes(std::string_view list) {
+  while (list.size() > 1 && list.back() == '/') list.remove_suffix(1);
+  return list;
+}
+
 }  // namespace
 
 void upper_file_name(std::string_view path, char* out, std::size_t& size) {
@@ -89,7 +95,7 @@ void upper_file_name(std::string_view path, char* out, std::size_t& size) {
 }
 
 void ResultSink::write_search_terms() {
-  const auto& such = settings_.such;
+  const auto& such = plan_.such;
   for (std::size_t i = 0; i < such.size(); ++i) {
     for (char c : such[i].view()) put(upper_ascii(c));
     if (i + 1 < such.size()) put(' ');
@@ -98,7 +104,7 @@ void ResultSink::write_search_terms() {
 
 // The begin text and the first frame line, once in a run.
 void ResultSink::write_run_header() {
-  const Settings& s = settings_;
+  const RunPlan& s = plan_;
   if (!is_off(s.btext.view())) {
     write("\n");
     write_placeholder_text(s.btext.view(), [&](char pair) {
@@ -111,7 +117,7 @@ void ResultSink::write_run_header() {
         case 'D': {
           char name[PathText::kCapacity];
           std::size_t size = 0;
-          upper_file_name(s.suchdatei.view(), name, size);
+          upper_file_name(without_trailing_slashes(s.list.view()), name, size);
           write_name(std::string_view(name, size));
           break;
         }
@@ -139,7 +145,7 @@ void ResultSink::write_run_header() {
 
 // The "Datei:" block that names the list its results come from.
 void ResultSink::write_list_header() {
-  const Settings& s = settings_;
+  const RunPlan& s = plan_;
   if (s.nolines || is_off(s.line2.view())) return;
   write("Datei: ");
   write_name(list_name_);
@@ -176,7 +182,7 @@ std::size_t strip_download_counter(char* line, std::size_t size, char open_sign,
 }
 
 void ResultSink::entry_found(EntryBuffer& entry) {
-  const Settings& s = settings_;
+  const RunPlan& s = plan_;
   if (!results_started_) write_run_header();
   if (!list_started_) write_list_header();
   if (area_pending_ && s.showareanames) write_area_block();

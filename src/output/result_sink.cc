@@ -2,28 +2,23 @@
 
 #include <string>
 
-#include "base/settings.h"
+#include "base/run_plan.h"
 #include "output/channel.h"
 
 namespace zeb {
 
-ResultSink::ResultSink(const Settings& settings, const TranslationTable& translation, Channel& out,
-                       Channel* file, Console& console, bool areas_only)
-    : settings_(settings),
-      translation_(translation),
-      out_(out),
-      file_(file),
-      console_(console),
-      areas_only_(areas_only) {}
+ResultSink::ResultSink(const RunPlan& plan, const TranslationTable& translation, Channel& out,
+                       Channel* file, Console& console)
+    : plan_(plan), translation_(translation), out_(out), file_(file), console_(console) {}
 
 std::size_t ResultSink::channels(Channel* (&to)[2]) {
-  if (!settings_.output_to_file) {
+  if (!plan_.output_to_file) {
     to[0] = &out_;
     return 1;
   }
   std::size_t n = 0;
   if (file_ != nullptr) to[n++] = file_;
-  if (settings_.screenoutput) to[n++] = &out_;
+  if (plan_.screenoutput) to[n++] = &out_;
   return n;
 }
 
@@ -58,30 +53,28 @@ void ResultSink::leave_area() {
   area_echoed_ = false;
 }
 
-void ResultSink::write_footers(std::size_t first, std::size_t last) {
-  for (std::size_t i = first; i < last; ++i) {
-    std::string_view footer = settings_.footer_slots[i].view();
+void ResultSink::write_footers() {
+  for (std::size_t i = 0; i < plan_.footer_count; ++i) {
+    std::string_view footer = plan_.footers[i].view();
     if (!is_off(footer)) write(footer);
   }
+  if (!is_off(plan_.footers[0].view())) write("\n");
 }
 
-void ResultSink::write_run_summary(long found_count) {
-  const Settings& s = settings_;
+void ResultSink::write_run_summary(long found_count, std::string_view end_text) {
+  const RunPlan& s = plan_;
   if (!s.nolines && !is_off(s.line3.view())) {
     write(s.line3.view());
     write("\n");
   }
-  if (!is_off(s.etext.view())) {
-    write_placeholder_text(s.etext.view(), [&](char pair) {
+  if (!is_off(end_text)) {
+    write_placeholder_text(end_text, [&](char pair) {
       if (pair == '#') write(std::to_string(found_count));
       if (pair == '\\') write("\n");
     });
     write("\n\n");
   }
-  if (!s.print_footers) return;
-  write_footers(0, 6);
-  if (s.cmdline_list_active && s.cmdftrextd) write_footers(6, 12);
-  if (!is_off(s.footer_slots[0].view())) write("\n");
+  if (s.footer_count > 0) write_footers();
 }
 
 }  // namespace zeb

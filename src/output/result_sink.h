@@ -16,14 +16,13 @@ namespace zeb {
 class Channel;
 class Console;
 class TranslationTable;
-struct Settings;
+struct RunPlan;
 
 class ResultSink final : public SearchSink {
  public:
-  // file is the open output file, or nullptr. With areas_only (the area listing asked for
-  // in place of search terms) standard output gets area names without their frame lines.
-  ResultSink(const Settings& settings, const TranslationTable& translation, Channel& out,
-             Channel* file, Console& console, bool areas_only);
+  // file is the open output file, or nullptr. The plan must outlive the sink.
+  ResultSink(const RunPlan& plan, const TranslationTable& translation, Channel& out, Channel* file,
+             Console& console);
   ResultSink(const ResultSink&) = delete;
   ResultSink& operator=(const ResultSink&) = delete;
 
@@ -34,8 +33,9 @@ class ResultSink final : public SearchSink {
 
   // Whether any result was written: only then does the run end with the summary.
   bool results_started() const { return results_started_; }
-  // The closing line, the end text with the found count, and the footers.
-  void write_run_summary(long found_count);
+  // The closing line, the end text (the plan's, or the one a stopped run ends with) with the
+  // found count, and the footers.
+  void write_run_summary(long found_count, std::string_view end_text);
 
  private:
   // The channels results go to: gives how many, at most two.
@@ -52,7 +52,7 @@ class ResultSink final : public SearchSink {
   void write_run_header();
   void write_list_header();
   void write_search_terms();
-  void write_footers(std::size_t first, std::size_t last);
+  void write_footers();
 
   void close_area();
   void leave_area();
@@ -60,12 +60,11 @@ class ResultSink final : public SearchSink {
   void write_area_block();
   void write_listed_area();
 
-  const Settings& settings_;
+  const RunPlan& plan_;
   const TranslationTable& translation_;
   Channel& out_;
   Channel* file_;
   Console& console_;
-  const bool areas_only_;
 
   bool results_started_ = false;
   std::string list_name_;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "base/settings.h"
+#include "base/run_plan.h"
 #include "base/translation.h"
 #include "console/console.h"
 #include "output/channel.h"
@@ -37,8 +37,10 @@ class Sink : public ::testing::Test {
     s_.areanameline2.assign(">>");
   }
   ResultSink& sink(bool areas_only = false) {
-    if (!sink_)
-      sink_ = std::make_unique<ResultSink>(s_, table_, out_, nullptr, console_, areas_only);
+    if (!sink_) {
+      s_.areas_only = areas_only;
+      sink_ = std::make_unique<ResultSink>(s_, table_, out_, nullptr, console_);
+    }
     return *sink_;
   }
   void found(std::string_view line) {
@@ -52,7 +54,7 @@ class Sink : public ::testing::Test {
     return out_text_;
   }
 
-  Settings s_;
+  RunPlan s_;
   TranslationTable table_;
   std::string out_text_;
   Channel out_{&out_text_, LineEnds::kLf};
@@ -79,9 +81,9 @@ TEST_F(Sink, RunHeaderOnceAndTheListBlockForEachListWithResults) {
 // On a terminal the "Datei:" line and "@d" show a UTF-8 list name as itself, while the
 // entry's cp437 bytes still show as their glyphs.
 TEST(SinkOnTerminal, UnicodeListNameShowsAsItself) {
-  Settings s;
+  RunPlan s;
   s.btext.assign("In @d");
-  s.suchdatei.assign(
+  s.list.assign(
       "b\xc3\xb6xen/\xc3\x9c"
       "bersicht.lst");
   s.line1.assign("==");
@@ -91,7 +93,7 @@ TEST(SinkOnTerminal, UnicodeListNameShowsAsItself) {
   std::string text;
   {
     Channel out(&text, LineEnds::kLf, Display::kTerminal);
-    ResultSink sink(s, table, out, nullptr, console, false);
+    ResultSink sink(s, table, out, nullptr, console);
     sink.list_begins(
         "b\xc3\xb6xen/\xc3\x9c"
         "bersicht.lst");
@@ -143,7 +145,7 @@ TEST_F(Sink, AreaNameTranslated) {
 }
 
 TEST_F(Sink, ConsoleEchoOfEveryAreaOnce) {
-  s_.areacontrol = true;
+  s_.echo_areas = true;
   s_.nolines = true;
   sink().list_begins("l");
   sink().area_entered("AREA Eins\n");  // echoes the empty name of no area
@@ -153,14 +155,6 @@ TEST_F(Sink, ConsoleEchoOfEveryAreaOnce) {
   sink().area_entered("AREA Drei\n");  // already echoed: nothing
   EXPECT_EQ(console_.text, "\r\n<14><7>\r\n<14>AREA Eins<7>\r\n<14>AREA Zwei<7>");
   EXPECT_EQ(out(), "<<\nAREA Zwei\n>>\nA.ZIP 1 a\n");
-}
-
-TEST_F(Sink, NoConsoleEchoWhenOnlyAreasAreListed) {
-  s_.areacontrol = true;
-  sink(true).list_begins("l");
-  sink().area_entered("AREA Eins\n");
-  sink().area_entered("AREA Zwei\n");
-  EXPECT_EQ(console_.text, "");
 }
 
 TEST_F(Sink, ListingWritesTheAreaBeingLeft) {
@@ -200,11 +194,16 @@ TEST_F(Sink, AnAreaEndsWithItsList) {
 
 TEST_F(Sink, SummaryWithTheCountAndFooters) {
   s_.etext.assign("Gefunden: @#@\\Ende");
-  s_.footer_slots[0].assign("Fuss\n");
-  s_.footer_slots[7].assign("Sieben\n");
-  s_.cmdftrextd = true;
-  sink().write_run_summary(12);
+  for (auto& footer : s_.footers) footer = off_text();
+  s_.footers[0].assign("Fuss\n");
+  s_.footers[7].assign("Sieben\n");
+  s_.footer_count = 12;
+  sink().write_run_summary(12, s_.etext.view());
   EXPECT_EQ(out(), "==\nGefunden: 12\nEnde\n\nFuss\nSieben\n\n");
+  // Only the footers in force are written; the end text is the one the run ends with.
+  s_.footer_count = 6;
+  sink().write_run_summary(3, "Abbruch: @#");
+  EXPECT_EQ(out(), "==\nGefunden: 12\nEnde\n\nFuss\nSieben\n\n==\nAbbruch: 3\n\nFuss\n\n");
 }
 
 // What a pipe holds now, without waiting for more.
@@ -224,7 +223,7 @@ TEST_F(Sink, OnATerminalEachEntryIsShownAtOnce) {
     ASSERT_EQ(::pipe2(pipe, O_NONBLOCK), 0);
     {
       Channel out(pipe[1], LineEnds::kLf, terminal ? Display::kTerminal : Display::kBytes);
-      ResultSink sink(s_, table_, out, nullptr, console_, false);
+      ResultSink sink(s_, table_, out, nullptr, console_);
       sink.list_begins("l");
       sink.area_entered("Eins\n");
       sink.area_entered("Zwei\n");

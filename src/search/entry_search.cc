@@ -1,12 +1,15 @@
 #include "search/entry_search.h"
 
-#include "base/settings.h"
+#include "base/run_plan.h"
 #include "search/search_sink.h"
 
 namespace zeb {
 
-EntrySearch::EntrySearch(const Settings& settings, SearchSink& sink)
-    : settings_(settings), sink_(sink), matcher_(settings) {}
+EntrySearch::EntrySearch(const RunPlan& plan, SearchSink& sink)
+    : plan_(plan),
+      sink_(sink),
+      exclude_every_area_(excludes_every_area(plan.areaexclude)),
+      matcher_(plan) {}
 
 void EntrySearch::begin_list(std::string_view name) {
   entry_.clear();
@@ -34,7 +37,7 @@ LineKind EntrySearch::process_line(std::string_view line) {
       break;
     case LineKind::kOther:
       flush_entry();
-      for (const auto& sign : settings_.areasign) {
+      for (const auto& sign : plan_.areasign) {
         if (line.find(sign.view()) != std::string_view::npos) enter_area(line);
       }
       break;
@@ -52,10 +55,10 @@ void EntrySearch::finish_list() {
 // as read, untranslated.
 void EntrySearch::enter_area(std::string_view heading) {
   sink_.area_entered(heading);
-  area_allowed_ = !settings_.areaexclude_all;
-  for (const auto& term : settings_.areainclude)
+  area_allowed_ = !exclude_every_area_;
+  for (const auto& term : plan_.areainclude)
     if (contains_folded(heading, term.view())) area_allowed_ = true;
-  for (const auto& term : settings_.areaexclude)
+  for (const auto& term : plan_.areaexclude)
     if (contains_folded(heading, term.view())) area_allowed_ = false;
 }
 

@@ -10,12 +10,12 @@
 namespace zeb {
 
 class SearchSink;
-struct Settings;
+struct RunPlan;
 
 class EntrySearch {
  public:
-  // settings and sink must outlive the search; the settings do not change during it.
-  EntrySearch(const Settings& settings, SearchSink& sink);
+  // plan and sink must outlive the search.
+  EntrySearch(const RunPlan& plan, SearchSink& sink);
   EntrySearch(const EntrySearch&) = delete;
   EntrySearch& operator=(const EntrySearch&) = delete;
 
@@ -38,8 +38,10 @@ class EntrySearch {
  private:
   void enter_area(std::string_view heading);
 
-  const Settings& settings_;
+  const RunPlan& plan_;
   SearchSink& sink_;
+  // An area exclude term '*' leaves out the areas no include term lets in.
+  const bool exclude_every_area_;
   const EntryMatcher matcher_;
   EntryBuffer entry_;
   bool area_allowed_ = true;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "base/settings.h"
+#include "base/run_plan.h"
 #include "support/recording_sink.h"
 
 namespace zeb {
@@ -27,7 +27,7 @@ class SearchEvents : public ::testing::Test {
   }
   long found() const { return search_->found(); }
 
-  Settings s_;
+  RunPlan s_;
   RecordingSink sink_;
   std::unique_ptr<EntrySearch> search_;
   std::deque<std::string> lines_;  // the lines stay where the search saw them
@@ -53,7 +53,7 @@ TEST_F(SearchEvents, AreaFilterOnTheHeadingAsRead) {
   s_.areasign.add("AREA");
   s_.areainclude.add("util");
   s_.areaexclude.add("\x84rger");
-  s_.areaexclude_all = true;
+  s_.areaexclude.add("*");
   list("l", {"A.ZIP 1 a\n",                   // before any heading: searched
              "AREA Spiele\n", "B.ZIP 1 a\n",  // neither included nor excluded: kept out
              "AREA UTILITIES\n", "C.ZIP 1 a\n", "AREA Util \x8Erger\n",
@@ -70,7 +70,7 @@ TEST_F(SearchEvents, AreaFilterOnTheHeadingAsRead) {
 TEST_F(SearchEvents, EachListStartsOutsideAnyAreaAndTheCountGoesOn) {
   s_.such.add("a");
   s_.areasign.add("AREA");
-  s_.areaexclude_all = true;
+  s_.areaexclude.add("*");
   list("eins", {"AREA x\n", "A.ZIP 1 a\n", "B.ZIP 1 a\n"});
   list("zwei", {"C.ZIP 1 a\n", "              a\n"});
   EXPECT_EQ(sink_.log,

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "base/list_format.h"
-#include "base/settings.h"
+#include "base/run_plan.h"
 
 namespace zeb {
 
@@ -30,20 +30,20 @@ const char* earlier(const char* a, const char* b) {
 
 }  // namespace
 
-ListScanner::ListScanner(const Settings& settings, EntrySearch& search)
-    : search_(search), name_only_(settings.filenamesuche) {
-  such_findable_ = add_all(settings.such, such_, name_only_);
+ListScanner::ListScanner(const RunPlan& plan, EntrySearch& search)
+    : search_(search), name_only_(plan.filenamesuche) {
+  such_findable_ = add_all(plan.such, such_, name_only_);
   // Every found entry holds each include term, and one of the oinclude terms: each of them
   // can pick the entries worth assembling as well as the search terms can.
-  for (const auto& term : settings.include) {
+  for (const auto& term : plan.include) {
     HitList one;
     if (add_all(std::array{term}, one, false)) filters_.push_back(std::move(one));
   }
   HitList any;
-  if (!settings.oinclude.empty() && add_all(settings.oinclude, any, false))
+  if (!plan.oinclude.empty() && add_all(plan.oinclude, any, false))
     filters_.push_back(std::move(any));
   every_line_ =
-      !add_all(settings.areasign, signs_, false, false) || (!such_findable_ && filters_.empty());
+      !add_all(plan.areasign, signs_, false, false) || (!such_findable_ && filters_.empty());
 }
 
 template <typename List>

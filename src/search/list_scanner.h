@@ -17,14 +17,14 @@
 
 namespace zeb {
 
-struct Settings;
+struct RunPlan;
 
 class ListScanner {
  public:
   // Prepares the raw search for the run's terms and area signs. Every line goes to
   // process_line when a raw search could miss an area sign, or the search terms and every
   // filter alike (a term that is empty or holds a line feed).
-  ListScanner(const Settings& settings, EntrySearch& search);
+  ListScanner(const RunPlan& plan, EntrySearch& search);
   ListScanner(const ListScanner&) = delete;
   ListScanner& operator=(const ListScanner&) = delete;
 

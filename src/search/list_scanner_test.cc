@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "base/settings.h"
+#include "base/run_plan.h"
 #include "search/entry_search.h"
 #include "search/list_source.h"
 #include "support/recording_sink.h"
@@ -85,15 +85,15 @@ std::string tricky_list(unsigned seed, int lines) {
   return list + pick({head(), std::string(14, ' '), std::string(14, ' ') + "dos"});
 }
 
-using Setup = std::function<void(Settings&)>;
+using Setup = std::function<void(RunPlan&)>;
 
 struct Outcome {
   std::string reported;
   long found = 0;
 };
 
-Settings made(const Setup& setup) {
-  Settings settings;
+RunPlan made(const Setup& setup) {
+  RunPlan settings;
   setup(settings);
   return settings;
 }
@@ -102,7 +102,7 @@ Settings made(const Setup& setup) {
 struct SearchRun {
   explicit SearchRun(const Setup& setup) : settings(made(setup)) {}
   Outcome outcome() const { return {sink.log, search.found()}; }
-  const Settings settings;
+  const RunPlan settings;
   RecordingSink sink;
   EntrySearch search{settings, sink};
 };
@@ -152,16 +152,16 @@ struct ScanCase {
   bool skips_lines;
 };
 
-void terms(Settings& s, std::vector<std::string> such) {
+void terms(RunPlan& s, std::vector<std::string> such) {
   for (const auto& t : such) s.such.add(t);
 }
 
 const ScanCase kCases[] = {
-    {"one term", [](Settings& s) { terms(s, {"dos"}); }, true},
-    {"term in every line", [](Settings& s) { terms(s, {"x"}); }, true},
-    {"no hit", [](Settings& s) { terms(s, {"qqq"}); }, true},
+    {"one term", [](RunPlan& s) { terms(s, {"dos"}); }, true},
+    {"term in every line", [](RunPlan& s) { terms(s, {"x"}); }, true},
+    {"no hit", [](RunPlan& s) { terms(s, {"qqq"}); }, true},
     {"filters",
-     [](Settings& s) {
+     [](RunPlan& s) {
        terms(s, {"4dos", "windows", "ab cd"});
        s.include.add("ver");
        s.exclude.add("beta");
@@ -170,49 +170,49 @@ const ScanCase kCases[] = {
      },
      true},
     {"file names",
-     [](Settings& s) {
+     [](RunPlan& s) {
        terms(s, {"4dos", "cdefgh ", "ab", "zip"});
        s.filenamesuche = true;
      },
      true},
     {"areas",
-     [](Settings& s) {
+     [](RunPlan& s) {
        terms(s, {"dos", "\x84rger"});
        s.areasign.add("Bereich");
        s.areasign.add("Area");
        s.areainclude.add("util");
-       s.areaexclude_all = true;
+       s.areaexclude.add("*");
        s.showareanames = true;
      },
      true},
     {"area list",
-     [](Settings& s) {
+     [](RunPlan& s) {
        terms(s, {"zz"});
        s.areasign.add("Bereich");
        s.allareanameoutput = s.showareanames = true;
      },
      true},
     {"signs only",
-     [](Settings& s) {
+     [](RunPlan& s) {
        s.areasign.add("Area");
        s.allareanameoutput = s.showareanames = true;
      },
      true},
     {"new files",
-     [](Settings& s) {
+     [](RunPlan& s) {
        terms(s, {" "});
        s.neufiles = true;
        s.neufsign.add("*#");
      },
      true},
     {"empty term",
-     [](Settings& s) {
+     [](RunPlan& s) {
        terms(s, {"ver", ""});
      },
      false},
-    {"line feed in a term", [](Settings& s) { terms(s, {"dos\n"}); }, false},
+    {"line feed in a term", [](RunPlan& s) { terms(s, {"dos\n"}); }, false},
     {"blank name term",
-     [](Settings& s) {
+     [](RunPlan& s) {
        terms(s, {"  "});
        s.filenamesuche = true;
      },

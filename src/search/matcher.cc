@@ -8,7 +8,7 @@
 
 #include "base/case_fold.h"
 #include "base/list_format.h"
-#include "base/settings.h"
+#include "base/run_plan.h"
 #include "search/entry_buffer.h"
 
 namespace zeb {
@@ -78,11 +78,11 @@ bool sign_char_matches(char line_char, char pattern_char, char space) {
   return line_char == pattern_char;
 }
 
-bool has_new_file_sign(const EntryBuffer& entry, const Settings& settings) {
+bool has_new_file_sign(const EntryBuffer& entry, const RunPlan& plan) {
   if (!entry.open()) return false;
   std::string_view head = entry.line(0);
-  const char space = settings.space;
-  for (const auto& sign : settings.neufsign) {
+  const char space = plan.space;
+  for (const auto& sign : plan.neufsign) {
     std::string_view pattern = sign.view();
     if (pattern.empty()) continue;
     for (std::size_t pos = 0; pos < head.size(); ++pos)
@@ -123,18 +123,17 @@ EntryMatcher::Term::Term(std::string_view text)
     : scan(text, true), holds_line_feed(text.find('\n') != std::string_view::npos) {}
 
 // Terms are compared whole: none is longer than a TermScan holds.
-static_assert(decltype(Settings::such)::kEntryCapacity <= TermScan::kMaxSize);
+static_assert(decltype(RunPlan::such)::kEntryCapacity <= TermScan::kMaxSize);
 static_assert(TermList::kEntryCapacity <= TermScan::kMaxSize);
 
-EntryMatcher::EntryMatcher(const Settings& settings)
-    : settings_(settings), name_only_(settings.filenamesuche) {
+EntryMatcher::EntryMatcher(const RunPlan& plan) : plan_(plan), name_only_(plan.filenamesuche) {
   auto prepare = [](const auto& list, std::vector<Term>& terms) {
     for (const auto& term : list) terms.emplace_back(term.view());
   };
-  prepare(settings.such, such_);
-  prepare(settings.include, include_);
-  prepare(settings.exclude, exclude_);
-  prepare(settings.oinclude, oinclude_);
+  prepare(plan.such, such_);
+  prepare(plan.include, include_);
+  prepare(plan.exclude, exclude_);
+  prepare(plan.oinclude, oinclude_);
 }
 
 bool EntryMatcher::in_entry(const Term& term, const EntryBuffer& entry, const Runs& runs) {
@@ -171,7 +170,7 @@ bool EntryMatcher::match(const EntryBuffer& entry) const {
   if (!entry.open()) return false;
   const Runs runs(entry);
   if (!(entry.term_seen() && !name_only_) && !terms_found(entry, runs)) return false;
-  if (settings_.neufiles && !has_new_file_sign(entry, settings_)) return false;
+  if (plan_.neufiles && !has_new_file_sign(entry, plan_)) return false;
   for (const auto& term : include_)
     if (!in_entry(term, entry, runs)) return false;
   if (any_in_entry(exclude_, entry, runs)) return false;

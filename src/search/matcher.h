@@ -10,7 +10,7 @@
 namespace zeb {
 
 class EntryBuffer;
-struct Settings;
+struct RunPlan;
 
 // True when term occurs in text with the letters A-Z compared without regard to case; every
 // other byte must be equal. An empty term occurs everywhere.
@@ -19,7 +19,7 @@ bool contains_folded(std::string_view text, std::string_view term);
 // The run's search and filter terms, made ready once before the search.
 class EntryMatcher {
  public:
-  explicit EntryMatcher(const Settings& settings);
+  explicit EntryMatcher(const RunPlan& plan);
 
   // Decides the entry in the buffer: search terms (in the file name only with the file-name
   // search), new-file signs, include, exclude, oinclude. An empty buffer is never found. It
@@ -40,14 +40,14 @@ class EntryMatcher {
   static bool any_in_entry(const std::vector<Term>& terms, const EntryBuffer& entry,
                            const Runs& runs);
 
-  const Settings& settings_;
+  const RunPlan& plan_;
   std::vector<Term> such_, include_, exclude_, oinclude_;
   bool name_only_;
 };
 
 // True when the entry's head line holds one of the new-file sign patterns (neufsign, with
-// the space character of the settings).
-bool has_new_file_sign(const EntryBuffer& entry, const Settings& settings);
+// the space character of the plan).
+bool has_new_file_sign(const EntryBuffer& entry, const RunPlan& plan);
 
 // A pattern character matches a line character: the space character stands for a blank,
 // '#' for any digit, anything else only for itself.

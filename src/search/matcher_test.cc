@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/case_fold.h"
-#include "base/settings.h"
+#include "base/run_plan.h"
 #include "search/entry_buffer.h"
 
 namespace zeb {
@@ -63,9 +63,9 @@ class Match : public ::testing::Test {
     return EntryMatcher(settings_).match(entry_);
   }
 
-  Settings& s() { return settings_; }
+  RunPlan& s() { return settings_; }
 
-  Settings settings_;
+  RunPlan settings_;
   EntryBuffer entry_;
   std::vector<std::string> lines_;
 };
@@ -102,6 +102,7 @@ TEST_F(Match, FileNameSearchStillFiltersAllLines) {
 
 TEST_F(Match, NewFileSignsOnTheHeadLineOnly) {
   s().neufiles = true;
+  s().space = '_';
   s().such.add(" ");
   s().neufsign.add("*#");
   s().neufsign.add("_NEU");
