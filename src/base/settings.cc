@@ -22,7 +22,6 @@ bool starts_with_of(std::string_view text) {
 
 Settings::Settings() : suchdatei(std::string(158, ' ')) {
   for (const ConfigKey& key : kConfigKeys) apply_preset(*this, key, key.start);
-  for (auto& text : footer_slots) text = off_text();
 }
 
 bool ArgumentList::add(std::string_view s) {
@@ -34,13 +33,6 @@ bool ArgumentList::add(std::string_view s) {
 void ArgumentList::clear() {
   for (std::size_t i = 0; i < count_; ++i) entries_[i].clear();
   count_ = 0;
-}
-
-void apply_list_footers(Settings& settings, const OutputText* set, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) {
-    const OutputText& text = set[i];
-    settings.footer_slots[i] = (!text.empty() && text[0] == '\n') ? OutputText("OFF") : text;
-  }
 }
 
 }  // namespace zeb

@@ -46,8 +46,9 @@ struct Settings {
   // The file list and the output file.
   PathText suchdatei;
   std::array<ListPath, 4> fileliste;
-  int filelist_choice = 4;
-  bool cmdline_list_active = true;
+  // The list chosen in the mask: 0 the command-line list, 1-3 fileliste1-3. It decides the
+  // footers in force.
+  std::size_t list_choice = 0;
   PathText foundfile;
   bool output_to_file = false;
   bool append_foundfile = false;
@@ -65,7 +66,6 @@ struct Settings {
   // Areas.
   TermList areainclude;
   TermList areaexclude;
-  bool areaexclude_all = false;
   TermList areasign;
   bool showareanames = false;
   bool allareanameoutput = false;
@@ -76,14 +76,13 @@ struct Settings {
   // Footers: cmdfooter[0..11] are cmdfooter1..cmdfoote12, footer[set][0..5] footerN_1..N_6.
   std::array<OutputText, 12> cmdfooter;
   std::array<std::array<OutputText, 6>, 3> footer;
-  std::array<OutputText, 12> footer_slots;
   bool print_footers = true;
   bool cmdftrextd = false;
 
   // Switch-like options.
   bool mask = false;
+  // The name after "-!": the mask's settings are saved under it; empty when none was given.
   Text<8> mask_file;
-  bool mask_file_given = false;
   bool force_errorlevel_0 = false;
   bool nobeep = false;
   bool translate_nonascii = false;
@@ -119,9 +118,5 @@ class ArgumentList {
   std::array<Entry, kMaxEntries> entries_{};
   std::size_t count_ = 0;
 };
-
-// Copies a footer set into footer_slots 1..n; a text that starts with a line feed becomes
-// "OFF".
-void apply_list_footers(Settings& settings, const OutputText* set, std::size_t n);
 
 }  // namespace zeb

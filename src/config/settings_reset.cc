@@ -10,12 +10,9 @@ void reset_settings(Settings& settings, ArgumentList& args, TranslationTable& tr
   Settings& s = settings;
   for (const ConfigKey& key : kConfigKeys) apply_preset(s, key, key.reset);
   // What follows from the keys and the command line.
-  s.areaexclude_all = false;
   s.output_to_file = false;
-  for (auto& text : s.footer_slots) text = off_text();
-  s.filelist_choice = 4;
+  s.list_choice = 0;
   s.kill_downloadcounter = false;
-  s.cmdline_list_active = true;
   args.clear();
   // The translation file's path is worked out afresh whenever the table is filled.
   translation.clear();

@@ -11,7 +11,7 @@ struct Settings;
 // Resets the settings, the argument list and the translation table. The fields of the config
 // keys take their reset values (nobeep, downloadcountersign, editor, filenamesuche and
 // nolines are kept); of the others, what the next cycle sets again or must carry over is
-// kept: print_footers, mask_file, mask_file_given, suchdatei, program_path, config_stem,
+// kept: print_footers, mask_file, suchdatei, program_path, config_stem,
 // config_path, reload_config and reload_config_path.
 void reset_settings(Settings& settings, ArgumentList& args, TranslationTable& translation);
 

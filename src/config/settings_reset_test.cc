@@ -38,14 +38,12 @@ TEST(SettingsReset, PutsEverythingListedBackAndKeepsTheRest) {
   s.btext.assign("b");
   s.etext.assign("e");
   s.foundfile.assign("RES");
-  for (auto& text : s.footer_slots) text.assign("slot\n");
   for (auto& text : s.cmdfooter) text.assign("cmd\n");
   for (auto& set : s.footer)
     for (auto& text : set) text.assign("set\n");
-  s.filelist_choice = 6;
+  s.list_choice = 2;
   bool* flags[] = {&s.neufiles,
                    &s.allareanameoutput,
-                   &s.areaexclude_all,
                    &s.showareanames,
                    &s.output_to_file,
                    &s.mask,
@@ -60,12 +58,11 @@ TEST(SettingsReset, PutsEverythingListedBackAndKeepsTheRest) {
                    &s.areacontrol,
                    &s.cmdftrextd};
   for (bool* flag : flags) *flag = true;
-  s.cmdline_list_active = false;
   p.args.add("LIST");
   p.args.add("-ix");
   p.translation.build_default_table();
   // Kept:
-  s.nobeep = s.filenamesuche = s.nolines = s.mask_file_given = s.reload_config = true;
+  s.nobeep = s.filenamesuche = s.nolines = s.reload_config = true;
   s.print_footers = false;
   s.mask_file.assign("OUT");
   s.downloadcountersign = {'[', ']'};
@@ -97,18 +94,16 @@ TEST(SettingsReset, PutsEverythingListedBackAndKeepsTheRest) {
   EXPECT_EQ(s.btext.view(), off_text().view());
   EXPECT_EQ(s.etext.view(), off_text().view());
   EXPECT_EQ(s.foundfile.view(), "OFF");
-  for (auto& text : s.footer_slots) EXPECT_EQ(text.view(), off_text().view());
   for (auto& text : s.cmdfooter) EXPECT_EQ(text.view(), off_text().view());
   for (auto& set : s.footer)
     for (auto& text : set) EXPECT_EQ(text.view(), off_text().view());
-  EXPECT_EQ(s.filelist_choice, 4);
+  EXPECT_EQ(s.list_choice, 0u);
   for (bool* flag : flags) EXPECT_FALSE(*flag) << flag - flags[0];
-  EXPECT_TRUE(s.cmdline_list_active);
   EXPECT_EQ(p.args.size(), 0u);
   EXPECT_EQ(p.args[0].view(), "");
   EXPECT_EQ(p.translation.size(), 0u);
 
-  EXPECT_TRUE(s.nobeep && s.filenamesuche && s.nolines && s.mask_file_given && s.reload_config);
+  EXPECT_TRUE(s.nobeep && s.filenamesuche && s.nolines && s.reload_config);
   EXPECT_FALSE(s.print_footers);
   EXPECT_EQ(s.mask_file.view(), "OUT");
   EXPECT_EQ(s.downloadcountersign, (std::array<char, 2>{'[', ']'}));

@@ -115,7 +115,6 @@ bool apply_area_switch(Program& p, std::string_view e) {
     case 'i':
       return add_term(p, s.areainclude, e, value);
     case 'e':
-      if (!value.empty() && value[0] == '*') s.areaexclude_all = true;
       return add_term(p, s.areaexclude, e, value);
     case '=':
       return add_term(p, s.areasign, e, value);
@@ -150,10 +149,7 @@ bool apply_switch(Program& p, std::string_view e) {
       break;
     case '!':
       s.mask = true;
-      if (e.size() > 2) {
-        s.mask_file_given = true;
-        s.mask_file.assign_cut(e.substr(2));
-      }
+      if (e.size() > 2) s.mask_file.assign_cut(e.substr(2));
       break;
     case 'a':
       s.append_foundfile = true;
@@ -228,8 +224,6 @@ Next parse_command_line(Program& program, const std::vector<std::string>& argume
   }
   if (!early_pass(program, false, skip_config)) return Next::kRefused;
   if (!main_pass(program)) return Next::kRefused;
-
-  apply_list_footers(s, s.cmdfooter.data(), 12);
 
   if (s.mask && program.run.process_args > 0) return Next::kMask;
   expand_area_lines(s);

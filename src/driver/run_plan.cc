@@ -7,10 +7,22 @@ namespace zeb {
 namespace {
 
 // The footers that follow the end text: the command-line list's twelve (the last six only
-// with cmdftrextd), or the six of the chosen fileliste.
+// with cmdftrextd), or the six of the fileliste chosen in the mask. A footer that starts
+// with a line feed is switched off.
 void choose_footers(const Settings& s, RunPlan& plan) {
-  plan.footers = s.footer_slots;
-  plan.footer_count = !s.print_footers ? 0 : s.cmdline_list_active && s.cmdftrextd ? 12 : 6;
+  const bool command_line_list = s.list_choice == 0;
+  const OutputText* set =
+      command_line_list ? s.cmdfooter.data() : s.footer[s.list_choice - 1].data();
+  const std::size_t n = command_line_list ? s.cmdfooter.size() : s.footer[0].size();
+  for (std::size_t i = 0; i < plan.footers.size(); ++i) {
+    if (i >= n) {
+      plan.footers[i] = off_text();
+    } else {
+      const OutputText& text = set[i];
+      plan.footers[i] = !text.empty() && text[0] == '\n' ? OutputText("OFF") : text;
+    }
+  }
+  plan.footer_count = !s.print_footers ? 0 : command_line_list && s.cmdftrextd ? 12 : 6;
 }
 
 }  // namespace

@@ -304,7 +304,7 @@ int run_program(Program& program, const std::string& argv0,
         MaskContext mask{program.settings, program.args, program.translation, program.console};
         const MaskEnd end = run_mask(mask, program.err);
         if (end == MaskEnd::kQuit) return end_process(program, 0);
-        if (end == MaskEnd::kSearch && program.settings.mask_file_given) {
+        if (end == MaskEnd::kSearch && !program.settings.mask_file.empty()) {
           save_settings(program);
           return end_process(program, 0);
         }

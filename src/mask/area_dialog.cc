@@ -105,8 +105,6 @@ void area_dialog(MaskContext& program) {
   }
   close_gaps(s.areainclude);
   close_gaps(s.areaexclude);
-  for (const Term& entry : s.areaexclude)
-    if (entry[0] == '*') s.areaexclude_all = true;
   saved.restore();
 }
 

@@ -6,8 +6,7 @@ namespace zeb {
 struct MaskContext;
 
 // Edits the entries in place until Esc (there is no cancel), then closes the gaps of both
-// lists, recounts them and sets areaexclude_all for an exclude entry starting with '*'.
-// Puts the screen and the output window back.
+// lists and recounts them. Puts the screen and the output window back.
 void area_dialog(MaskContext& program);
 
 // F1 in the dialog: its keys, until any key.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/run_plan.h"
 #include "support/mask_test_keys.h"
 
 namespace zeb {
@@ -58,10 +59,11 @@ TEST(AreaDialog, LeavingClosesTheGapsAndRecounts) {
   EXPECT_EQ(s.areaexclude[0].view(), "x2");
   EXPECT_EQ(s.areaexclude[15].view(), "x17");  // moved up into the fields
   EXPECT_EQ(s.areaexclude[16].view(), "x18");
-  EXPECT_FALSE(s.areaexclude_all);
+  EXPECT_FALSE(excludes_every_area(s.areaexclude));
 }
 
-TEST(AreaDialog, StarExcludeSetsAreaexcludeAllWhichStaysOn) {
+// Whether every area is left out follows from the entries: a '*' taken out takes it back.
+TEST(AreaDialog, StarExcludeLeavesOutEveryAreaUntilItIsTakenOut) {
   MaskRig r;
   Settings& s = r.program.settings;
   r.keys.press({kKeyAltE, kKeyDown, kKeyDown});
@@ -69,14 +71,14 @@ TEST(AreaDialog, StarExcludeSetsAreaexcludeAllWhichStaysOn) {
   r.keys.press({kKeyEsc});
   area_dialog(r.program);
   EXPECT_EQ(entries(s.areaexclude), std::vector<std::string>{"*all"});
-  EXPECT_TRUE(s.areaexclude_all);
+  EXPECT_TRUE(excludes_every_area(s.areaexclude));
 
   r.keys.press({kKeyAltE});
   for (int i = 0; i < 4; ++i) r.keys.press(kKeyDel);
   r.keys.press({kKeyEsc});
   area_dialog(r.program);
   EXPECT_EQ(s.areaexclude.size(), 0u);
-  EXPECT_TRUE(s.areaexclude_all);
+  EXPECT_FALSE(excludes_every_area(s.areaexclude));
 }
 
 // Which list a typed 'z' lands in after the keys; the entry shows on the screen before the

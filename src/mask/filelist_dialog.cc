@@ -29,8 +29,12 @@ std::string text_of(std::string_view view) {
   return std::string(view);
 }
 
-void show_mark(Console& con, int choice, char mark) {
-  put_mark(con, wx(19), wy(choice + 4), mark, kRed, kCyan);
+// The rows of the four lists start at screen row 8: the command-line list, fileliste1-3.
+constexpr int kFirstListRow = 8;
+constexpr std::size_t kChoices = 4;
+
+void show_mark(Console& con, std::size_t choice, char mark) {
+  put_mark(con, wx(19), wy(kFirstListRow + static_cast<int>(choice)), mark, kRed, kCyan);
 }
 
 // A list name that does not fit suchdatei is not cut into the name of another file: the
@@ -61,8 +65,8 @@ void draw_dialog(Console& con, const MaskContext& program) {
       text_of(s.fileliste[1].view()), text_of(s.fileliste[2].view()),
       text_of(s.fileliste[3].view())};
   for (int i = 0; i < 4; ++i) {
-    show_text(con, labels[i], wx(7), wy(8 + i), kWhite, kCyan, 0);
-    show_field(con, lists[i].c_str(), wx(20), wy(8 + i), kWhite, kCyan, 0);
+    show_text(con, labels[i], wx(7), wy(kFirstListRow + i), kWhite, kCyan, 0);
+    show_field(con, lists[i].c_str(), wx(20), wy(kFirstListRow + i), kWhite, kCyan, 0);
   }
   show_text(con, "CRSR Up/Down ==> Auswahl Fileliste", wx(7), wy(13), kBlack, kCyan, 0);
   show_text(con,
@@ -72,22 +76,13 @@ void draw_dialog(Console& con, const MaskContext& program) {
   show_text(con, "ESC          ==> Abbruch", wx(7), wy(15), kBlack, kCyan, 0);
 }
 
-// The choice step: applies the row in filelist_choice (4 the command-line list, given as
-// text; 5-7 fileliste1-3) to suchdatei, the footer slots and cmdline_list_active, and marks it.
+// The choice step: makes the list of list_choice (0 the command-line list, given as text;
+// 1-3 fileliste1-3) the one searched, and marks it. The footers follow from the choice.
 void apply_filelist_choice(MaskContext& program, std::string_view text) {
   Settings& s = program.settings;
-  if (s.filelist_choice < 4 || s.filelist_choice > 7) s.filelist_choice = 4;
-  if (s.filelist_choice == 4) {
-    choose_list(program, text);
-    apply_list_footers(s, s.cmdfooter.data(), 12);
-    s.cmdline_list_active = true;
-  } else {
-    const auto set = static_cast<std::size_t>(s.filelist_choice - 5);
-    choose_list(program, s.fileliste[set + 1].view());
-    apply_list_footers(s, s.footer[set].data(), 6);
-    s.cmdline_list_active = false;
-  }
-  show_mark(program.console, s.filelist_choice, kTriangle);
+  if (s.list_choice >= kChoices) s.list_choice = 0;
+  choose_list(program, s.list_choice == 0 ? text : s.fileliste[s.list_choice].view());
+  show_mark(program.console, s.list_choice, kTriangle);
 }
 
 }  // namespace
@@ -116,9 +111,8 @@ void filelist_dialog(MaskContext& program) {
     }
     if (k == kKeyEsc) break;
     if (k != kKeyDown && k != kKeyUp) continue;
-    show_mark(con, s.filelist_choice, ' ');
-    s.filelist_choice = k == kKeyDown ? (s.filelist_choice == 7 ? 4 : s.filelist_choice + 1)
-                                      : (s.filelist_choice == 4 ? 7 : s.filelist_choice - 1);
+    show_mark(con, s.list_choice, ' ');
+    s.list_choice = (s.list_choice + (k == kKeyDown ? 1 : kChoices - 1)) % kChoices;
     apply_filelist_choice(program, copy);
   }
   saved.restore();

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
+#include "driver/run_plan.h"
 #include "support/mask_test_keys.h"
 
 namespace zeb {
@@ -25,9 +27,13 @@ struct Rig : test::MaskRig {
     s.footer[0][0].assign("one1\n");
     s.footer[0][1].assign("\n");  // an empty config value
   }
-  std::string slot(std::size_t i) const {
-    return std::string(program.settings.footer_slots[i - 1].view());
+  // The plan made from the settings now: the footers follow from the list chosen.
+  std::unique_ptr<RunPlan> plan() const {
+    auto made = std::make_unique<RunPlan>();
+    EXPECT_TRUE(make_run_plan(program.settings, program.args, *made));
+    return made;
   }
+  std::string slot(std::size_t i) const { return std::string(plan()->footers[i - 1].view()); }
   // Deletes the command-line text and types another.
   void retype(std::string_view text) {
     for (int i = 0; i < 10; ++i) keys.press(kKeyDel);
@@ -55,14 +61,14 @@ TEST(FilelistDialog, Layout) {
 
 TEST(FilelistDialog, EscAtOnceStillAppliesTheCurrentRow) {
   Rig r;
-  r.program.settings.footer_slots[0].assign("OLD");
-  r.program.settings.cmdline_list_active = false;
+  r.program.settings.cmdftrextd = true;
   filelist_dialog(r.program);
   const Settings& s = r.program.settings;
   EXPECT_EQ(s.suchdatei.view(), "LIST.LST");
+  EXPECT_EQ(s.list_choice, 0u);
   EXPECT_EQ(r.slot(1), "cmd1\n");
   EXPECT_EQ(r.slot(12), "cmd12\n");
-  EXPECT_TRUE(s.cmdline_list_active);
+  EXPECT_EQ(r.plan()->footer_count, 12u);
 }
 
 TEST(FilelistDialog, DownChoosesTheNextListAndItsFooters) {
@@ -70,13 +76,12 @@ TEST(FilelistDialog, DownChoosesTheNextListAndItsFooters) {
   r.keys.press({kKeyDown, kKeyEsc});
   filelist_dialog(r.program);
   const Settings& s = r.program.settings;
-  EXPECT_EQ(s.filelist_choice, 5);
+  EXPECT_EQ(s.list_choice, 1u);
   EXPECT_EQ(s.suchdatei.view(), "ONE LIST");
   EXPECT_EQ(r.slot(1), "one1\n");
   EXPECT_EQ(r.slot(2), "OFF");
   EXPECT_EQ(r.slot(3), std::string(off_text().view()));
-  EXPECT_EQ(r.slot(7), "cmd7\n");  // left alone, and unprinted while the list is not active
-  EXPECT_FALSE(s.cmdline_list_active);
+  EXPECT_EQ(r.plan()->footer_count, 6u);  // a fileliste has six, cmdftrextd or not
 }
 
 TEST(FilelistDialog, UpAndDownWrapAndAnEmptyListLeavesNoFileName) {
@@ -85,7 +90,7 @@ TEST(FilelistDialog, UpAndDownWrapAndAnEmptyListLeavesNoFileName) {
     if (k == kKeyDown) r.keys.press({kKeyDown, kKeyDown, kKeyDown});
     r.keys.press({k, kKeyEsc});
     filelist_dialog(r.program);
-    EXPECT_EQ(r.program.settings.filelist_choice, k == kKeyUp ? 7 : 4);
+    EXPECT_EQ(r.program.settings.list_choice, k == kKeyUp ? 3u : 0u);
     EXPECT_EQ(r.program.settings.suchdatei.view(), k == kKeyUp ? "" : "LIST.LST");
   }
 }

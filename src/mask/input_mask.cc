@@ -98,7 +98,7 @@ void InputMask::open_lists() {
 void InputMask::draw_bottom_line() {
   std::string line = "CFG: ";
   line += s_.config_path.view();
-  if (s_.mask_file_given) {
+  if (!s_.mask_file.empty()) {
     // The file name is upper-cased in place, so the file is written under it too; a
     // directory in front of it is used as given.
     s_.mask_file.assign_cut(upper_file_part(s_.mask_file.view()));

@@ -29,7 +29,6 @@ TEST(InputMask, ScreenLayout) {
   MaskRig r;
   Settings& s = r.program.settings;
   s.config_path.assign("/x/ZEB.ZEB");
-  s.mask_file_given = true;
   s.mask_file.assign("out");
   s.filenamesuche = true;
   r.keys.press({kSnap, kKeyEsc});

@@ -68,8 +68,6 @@ void ListScanner::choose_driver(const char* begin, const char* end) {
       driver_ = &filter;
     }
   }
-  names_drive_ = name_only_ && driver_ == &such_;
-  terms_drive_ = !name_only_ && driver_ == &such_;
 }
 
 char* ListScanner::scan(char* begin, char* end, bool at_eof) {
@@ -120,7 +118,7 @@ bool ListScanner::assemble_line(char*& pos) {
   pos += piece.raw_size;
   if (kind == LineKind::kOther) {
     hot_ = false;
-  } else if (names_drive_) {
+  } else if (names_drive()) {
     if (kind == LineKind::kHead) hot_ = looking_for_terms() && name_holds_term(piece);
   } else {
     note_hits(piece, kind, kind == LineKind::kHead || held < EntryBuffer::kMaxLines);
@@ -137,7 +135,7 @@ void ListScanner::note_hits(const Piece& piece, LineKind kind, bool held) {
   const char* hit = looking_for_terms() ? driver_->first(piece.start, end_) : nullptr;
   if (hit != nullptr && hit >= piece.start + piece.raw_size) hit = nullptr;
   hot_ = (kind == LineKind::kContinuation && hot_) || hit != nullptr;
-  if (terms_drive_ && held && hit != nullptr && hit + such_.longest() < piece.start + piece.size)
+  if (terms_drive() && held && hit != nullptr && hit + such_.longest() < piece.start + piece.size)
     entry.note_term_seen();
 }
 
@@ -227,7 +225,7 @@ const char* ListScanner::decider_of(const char* line, const char* floor) {
 // A search term hit decides about an entry only in a line of the entry; with the file-name
 // search only in the head line's file name.
 bool ListScanner::hit_counts(LineKind kind, const Piece& piece) const {
-  if (names_drive_) return kind == LineKind::kHead && name_holds_term(piece);
+  if (names_drive()) return kind == LineKind::kHead && name_holds_term(piece);
   return kind != LineKind::kOther;
 }
 

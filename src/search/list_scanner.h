@@ -47,6 +47,9 @@ class ListScanner {
   bool hit_counts(LineKind kind, const Piece& piece) const;
   bool name_holds_term(const Piece& piece) const;
   bool looking_for_terms() const;
+  // The search terms drive, in file names only, or in whole entries.
+  bool names_drive() const { return name_only_ && driver_ == &such_; }
+  bool terms_drive() const { return !name_only_ && driver_ == &such_; }
   Piece piece_at(const char* start) const;
 
   template <typename List>
@@ -60,8 +63,6 @@ class ListScanner {
   HitList signs_;
   // The terms whose hits make an entry worth assembling: the search terms or a filter.
   HitList* driver_ = nullptr;
-  bool names_drive_ = false;  // the search terms drive, in file names only
-  bool terms_drive_ = false;  // the search terms drive, in whole entries
   bool every_line_ = false;
   bool name_only_ = false;
   // The open entry holds a hit of the driver: its lines go on to process_line until it ends.
