@@ -24,7 +24,7 @@ namespace {
 
 // A search whose results go to /dev/null.
 struct NullRun {
-  NullRun() : fd(::open("/dev/null", O_WRONLY)), out(fd, true, false) {}
+  NullRun() : fd(::open("/dev/null", O_WRONLY)), out(fd, LineEnds::kCrLf, Display::kBytes) {}
   ~NullRun() {
     out.flush();
     ::close(fd);
