@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 
+#include "base/long_options.h"
 #include "base/settings.h"
 
 namespace zeb {
@@ -70,8 +71,9 @@ struct RunPlan {
   // Exit status 0 whatever was found.
   bool force_errorlevel_0 = false;
 
-  // The output options given as the program's own long options (--utf8, --color, --json,
-  // --count, --stats, --threads) belong here, as one value parsed in driver/.
+  // The program's own long options (--utf8, --color, --json, --count, --stats, --threads):
+  // how the results are handed on, and the cores the search may use.
+  LongOptions options;
 };
 
 // An area exclude term starting with '*' leaves out every area that no include term lets in.

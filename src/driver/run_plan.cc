@@ -27,7 +27,8 @@ void choose_footers(const Settings& s, RunPlan& plan) {
 
 }  // namespace
 
-bool make_run_plan(const Settings& s, const ArgumentList& args, RunPlan& plan) {
+bool make_run_plan(const Settings& s, const ArgumentList& args, const LongOptions& options,
+                   RunPlan& plan) {
   // "*" stands for fileliste0.
   if (!s.suchdatei.empty() && s.suchdatei[0] == '*') {
     if (!plan.list.assign(s.fileliste[0].view())) return false;
@@ -75,6 +76,7 @@ bool make_run_plan(const Settings& s, const ArgumentList& args, RunPlan& plan) {
   plan.delete_downloadcounter = s.delete_downloadcounter;
 
   plan.force_errorlevel_0 = s.force_errorlevel_0;
+  plan.options = options;
   return true;
 }
 

@@ -9,8 +9,10 @@ namespace zeb {
 class ArgumentList;
 struct Settings;
 
-// Fills plan for a search with the settings s and the arguments args. False when the list
-// fileliste0 stands for ('*') is too long for a list name; plan.list is then not set.
-bool make_run_plan(const Settings& s, const ArgumentList& args, RunPlan& plan);
+// Fills plan for a search with the settings s, the arguments args and the long options.
+// False when the list fileliste0 stands for ('*') is too long for a list name; plan.list is
+// then not set.
+bool make_run_plan(const Settings& s, const ArgumentList& args, const LongOptions& options,
+                   RunPlan& plan);
 
 }  // namespace zeb

@@ -14,7 +14,8 @@ struct Planned {
   Settings settings;
   ArgumentList args;
   RunPlan plan;
-  bool make() { return make_run_plan(settings, args, plan); }
+  LongOptions options;
+  bool make() { return make_run_plan(settings, args, options, plan); }
 };
 
 // '*' stands for fileliste0, which must fit a list name; any other name is taken as given.

@@ -222,7 +222,7 @@ int search(Program& p, const RunPlan& plan) {
       return 1;
     }
     file = std::make_unique<Channel>(output.fd, LineEnds::kCrLf, Display::kBytes);
-    if (p.options.utf8) file->write_utf8();
+    if (plan.options.utf8) file->write_utf8();
     if (const auto made = identity_of(output.fd)) lists.exclude(*made);
   }
   ResultSink sink(plan, p.translation, p.out, file.get(), p.console);
@@ -242,7 +242,7 @@ int search(Program& p) {
   if (p.settings.translate_nonascii) fill_translation_table(p.translation, p.places);
   // Off the stack: the plan holds whole lists of terms.
   const auto plan = std::make_unique<RunPlan>();
-  if (!make_run_plan(p.settings, p.args, *plan)) {
+  if (!make_run_plan(p.settings, p.args, p.options, *plan)) {
     p.report.concerning("Fileliste: |", p.settings.fileliste[0].view(), "|\n",
                         "Parameter zu lang (max. 158 Zeichen)!\n");
     return 1;

@@ -30,7 +30,7 @@ struct Rig : test::MaskRig {
   // The plan made from the settings now: the footers follow from the list chosen.
   std::unique_ptr<RunPlan> plan() const {
     auto made = std::make_unique<RunPlan>();
-    EXPECT_TRUE(make_run_plan(program.settings, program.args, *made));
+    EXPECT_TRUE(make_run_plan(program.settings, program.args, LongOptions(), *made));
     return made;
   }
   std::string slot(std::size_t i) const { return std::string(plan()->footers[i - 1].view()); }
