@@ -74,6 +74,10 @@ struct RunPlan {
   // The program's own long options (--utf8, --color, --json, --count, --stats, --threads):
   // how the results are handed on, and the cores the search may use.
   LongOptions options;
+
+  // Whether standard output carries the results, or the lines of another form (--count,
+  // --files-with-matches): the output file and the console are written either way.
+  bool results_on_out() const { return options.form == ResultForm::kEntries; }
 };
 
 // An area exclude term starting with '*' leaves out every area that no include term lets in.

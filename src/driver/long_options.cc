@@ -17,6 +17,8 @@ struct Row {
   Takes takes;
   // Sets the option from its value; false when the value is bad.
   bool (*apply)(LongOptions& options, std::string_view value, unsigned cores);
+  // False for an option whose output is not written yet: it is refused, never ignored.
+  bool ready = true;
 };
 
 bool set_form(LongOptions& o, ResultForm form) {
@@ -52,9 +54,10 @@ constexpr Row kRows[] = {
     {"utf8", Takes::kNothing,
      [](LongOptions& o, std::string_view, unsigned) { return o.utf8 = true; }},
     {"color", Takes::kOptionalValue,
-     [](LongOptions& o, std::string_view v, unsigned) { return set_color(o, v); }},
+     [](LongOptions& o, std::string_view v, unsigned) { return set_color(o, v); }, false},
     {"json", Takes::kNothing,
-     [](LongOptions& o, std::string_view, unsigned) { return set_form(o, ResultForm::kJson); }},
+     [](LongOptions& o, std::string_view, unsigned) { return set_form(o, ResultForm::kJson); },
+     false},
     {"count", Takes::kNothing,
      [](LongOptions& o, std::string_view, unsigned) { return set_form(o, ResultForm::kCount); }},
     {"files-with-matches", Takes::kNothing,
@@ -76,12 +79,13 @@ LongFault apply(LongOptions& options, std::string_view option, unsigned cores) {
     if (row.name != name) continue;
     if (equals == std::string_view::npos) {
       if (row.takes == Takes::kValue) return LongFault::kBadValue;
-      return row.apply(options, "auto", cores) ? LongFault::kNone : LongFault::kBadValue;
+      if (!row.apply(options, "auto", cores)) return LongFault::kBadValue;
+      return row.ready ? LongFault::kNone : LongFault::kNotYet;
     }
     if (row.takes == Takes::kNothing) return LongFault::kNoValueTaken;
     const std::string_view value = option.substr(equals + 1);
-    if (value.empty()) return LongFault::kBadValue;
-    return row.apply(options, value, cores) ? LongFault::kNone : LongFault::kBadValue;
+    if (value.empty() || !row.apply(options, value, cores)) return LongFault::kBadValue;
+    return row.ready ? LongFault::kNone : LongFault::kNotYet;
   }
   return LongFault::kUnknown;
 }
@@ -163,6 +167,8 @@ std::string long_fault_text(const TakenArguments& taken, unsigned cores) {
              "en einander aus!\n";
     case LongFault::kNullAlone:
       return "--null nur mit --count oder --files-with-matches!\n";
+    case LongFault::kNotYet:
+      return "Diese Option kann ZEB noch nicht!\n";
     case LongFault::kNone:
       break;
   }
@@ -180,8 +186,6 @@ unsigned usable_cores() {
 std::string_view long_options_help() {
   return "Optionen f\x81r Linux (an beliebiger Stelle):\n"
          "  --utf8                 Ausgabe als UTF-8 mit LF als Zeilenende\n"
-         "  --color[=WANN]         Fundstellen farbig: auto (Vorgabe), always, never\n"
-         "  --json                 JSON Lines auf der Standardausgabe\n"
          "  --count                je Liste mit Funden eine Zeile Liste:Anzahl\n"
          "  --files-with-matches   je Liste mit Funden ihr Name\n"
          "  --null                 diese Zeilen mit NUL statt LF beenden\n"

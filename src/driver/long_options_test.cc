@@ -36,12 +36,11 @@ TEST(LongOptions, Values) {
   };
   const OptionCase cases[] = {
       {{}, LongOptions{}},
-      {{"--color"}, with([](LongOptions& o) { o.color = ColorWhen::kAuto; })},
-      {{"--color=always"}, with([](LongOptions& o) { o.color = ColorWhen::kAlways; })},
-      {{"--color=never"}, with([](LongOptions& o) { o.color = ColorWhen::kNever; })},
-      {{"--color=never", "--color=auto"}, LongOptions{}},  // the last one holds
-      {{"--json"}, with([](LongOptions& o) { o.form = ResultForm::kJson; })},
-      {{"--json", "--json"}, with([](LongOptions& o) { o.form = ResultForm::kJson; })},
+      {{"--count", "--count"}, with([](LongOptions& o) { o.form = ResultForm::kCount; })},
+      {{"--utf8", "--stats"}, with([](LongOptions& o) {
+         o.utf8 = true;
+         o.stats = true;
+       })},
       {{"--files-with-matches", "--null"}, with([](LongOptions& o) {
          o.form = ResultForm::kFilesWithMatches;
          o.null_ends = true;
@@ -89,11 +88,15 @@ TEST(LongOptions, RefusedNamingTheFirstArgumentAtFault) {
       {{"--threads=2x"}, LongFault::kBadValue, "--threads=2x"},
       {{"--threads=-1"}, LongFault::kBadValue, "--threads=-1"},
       {{"--threads=99999999999"}, LongFault::kBadValue, "--threads=99999999999"},
-      {{"--json", "--count"}, LongFault::kExclusive, "--count"},
-      {{"--files-with-matches", "--stats", "--json"}, LongFault::kExclusive, "--json"},
+      {{"--count", "--files-with-matches"}, LongFault::kExclusive, "--files-with-matches"},
+      {{"--files-with-matches", "--stats", "--count"}, LongFault::kExclusive, "--count"},
       {{"--null"}, LongFault::kNullAlone, "--null"},
-      {{"--null", "--json"}, LongFault::kNullAlone, "--null"},
-      {{"--jsn", "--json", "--count"}, LongFault::kUnknown, "--jsn"},  // the first fault
+      {{"--null", "--stats"}, LongFault::kNullAlone, "--null"},
+      {{"--jsn", "--count", "--files-with-matches"}, LongFault::kUnknown, "--jsn"},  // the first
+      // Refused, not ignored, until their output is written.
+      {{"--json"}, LongFault::kNotYet, "--json"},
+      {{"--color"}, LongFault::kNotYet, "--color"},
+      {{"--color=never"}, LongFault::kNotYet, "--color=never"},
   };
   for (const FaultCase& c : cases) {
     const TakenArguments taken = take_long_options(c.args, 4);

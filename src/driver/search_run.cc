@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -22,6 +24,7 @@
 #include "input/list_opener.h"
 #include "mask/config_failure.h"
 #include "mask/mask.h"
+#include "output/list_tally.h"
 #include "output/result_sink.h"
 #include "search/entry_search.h"
 #include "search/line_reader.h"
@@ -71,8 +74,10 @@ std::optional<SearchEnd> stop_asked(Program& p, RunStop& stop, const Channel* fi
   return std::nullopt;
 }
 
+// bytes_read grows by the bytes of the list searched (after unpacking).
 SearchEnd search_list(Program& p, const RunPlan& plan, RunStop& stop, EntrySearch& search,
-                      ListSource& source, std::string_view name, const Channel* file) {
+                      ListSource& source, std::string_view name, const Channel* file,
+                      std::uint64_t& bytes_read) {
   LineReader reader(source, p.run.read_block_size);
   ListScanner scanner(plan, search);
   search.begin_list(name);
@@ -80,7 +85,9 @@ SearchEnd search_list(Program& p, const RunPlan& plan, RunStop& stop, EntrySearc
     reader.refill(search.entry());
     // A read that gave up waiting, for a signal: what came before it is searched already.
     if (reader.failed() && pending_signal() != 0) return SearchEnd::kSignal;
-    reader.consume_to(scanner.scan(reader.begin(), reader.end(), reader.at_eof()));
+    const char* searched = scanner.scan(reader.begin(), reader.end(), reader.at_eof());
+    bytes_read += static_cast<std::uint64_t>(searched - reader.begin());
+    reader.consume_to(searched);
     // Asked after the block, so that the bytes read before a signal arrived are searched.
     if (reader.at_eof()) break;
     if (const auto end = stop_asked(p, stop, file)) return *end;
@@ -166,9 +173,10 @@ void save_settings(Program& p) {
 // Searches the lists one after the other. A list of a directory that cannot be read on is
 // reported, and the next one searched.
 SearchEnd search_lists(Program& p, const RunPlan& plan, RunStop& stop, EntrySearch& search,
-                       ListFeed& lists, const Channel* file) {
+                       ListFeed& lists, const Channel* file, std::uint64_t& bytes_read) {
   do {
-    const SearchEnd end = search_list(p, plan, stop, search, lists.source(), lists.name(), file);
+    const SearchEnd end =
+        search_list(p, plan, stop, search, lists.source(), lists.name(), file, bytes_read);
     if (stopped(end) || !lists.collection()) return end;
     if (end == SearchEnd::kFailed) report_in_one_line(p.err, lists.read_failure());
     // Also between two lists: each may be a single block, never asked within.
@@ -195,7 +203,17 @@ bool empty_file(int fd) {
   return ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::ftruncate(fd, 0) == 0;
 }
 
+// --stats: the figures of the run in one line.
+std::string stats_line(long found, const ListTally& tally, std::uint64_t bytes, double seconds) {
+  char time[32];
+  std::snprintf(time, sizeof time, "%.3f", seconds);
+  return std::to_string(found) + " Files gefunden, " + std::to_string(tally.lists()) +
+         " Listen durchsucht, " + std::to_string(tally.lists_with_hits()) + " mit Funden, " +
+         std::to_string(bytes) + " Bytes gelesen, " + time + " Sekunden\n";
+}
+
 int search(Program& p, const RunPlan& plan) {
+  const auto started = std::chrono::steady_clock::now();
   const RunPlan& s = plan;
   if (standard_output_is_list(p, s.list.view())) return 1;
   // From here Ctrl+C, SIGTERM and SIGHUP stop the search as Esc does.
@@ -226,15 +244,23 @@ int search(Program& p, const RunPlan& plan) {
     if (const auto made = identity_of(output.fd)) lists.exclude(*made);
   }
   ResultSink sink(plan, p.translation, p.out, file.get(), p.console);
-  EntrySearch entries(plan, sink);
-  const SearchEnd end = search_lists(p, plan, stop, entries, lists, file.get());
+  ListTally tally(sink, p.out, plan.options);
+  EntrySearch entries(plan, tally);
+  std::uint64_t bytes_read = 0;
+  const SearchEnd end = search_lists(p, plan, stop, entries, lists, file.get(), bytes_read);
+  tally.run_ends();
   // A signal that came after the last block still ends the process: the run says it stopped.
   int status = end_search(p, plan, sink, entries.found(), stopped(end) || pending_signal() != 0);
   if (end == SearchEnd::kFailed) {
     p.report.write(lists.read_failure());
     status = 1;
   }
-  return check_written(p, file.get(), s.foundfile.view(), status);
+  status = check_written(p, file.get(), s.foundfile.view(), status);
+  if (plan.options.stats) {
+    const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - started;
+    p.err.write_text(stats_line(entries.found(), tally, bytes_read, taken.count()));
+  }
+  return status;
 }
 
 // The search of a run, made and then only read: its plan.
@@ -290,6 +316,7 @@ int run_program(Program& program, const std::string& argv0,
   }
   program.options = taken.options;
   if (program.options.utf8) program.out.write_utf8();
+  if (program.options.reports_to_stderr()) program.report.send_to(program.err);
   const std::vector<std::string>& arguments = taken.rest;
   while (true) {
     start_cycle(program, argv0);

@@ -35,12 +35,9 @@ void ResultSink::write_listed_area() {
       channel.write_result("\n");
     }
   };
-  if (!s.output_to_file) {
+  if (s.output_to_file && file_ != nullptr) write_block(*file_, true);
+  if ((!s.output_to_file || s.screenoutput) && s.results_on_out())
     write_block(out_, frames_on_screen);
-  } else {
-    if (file_ != nullptr) write_block(*file_, true);
-    if (s.screenoutput) write_block(out_, frames_on_screen);
-  }
   out_.piece_done();
 }
 

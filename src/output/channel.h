@@ -33,6 +33,9 @@ class Channel {
   // The program's own texts: on a terminal its cp437 bytes become UTF-8, BEL still rings.
   void write_text(std::string_view bytes);
   void put(char c) { write_result(std::string_view(&c, 1)); }
+  // Bytes as they are in every mode: the lines made for other programs, whose LF or NUL ends
+  // a line as it is.
+  void write_bytes(std::string_view bytes) { append(bytes.data(), bytes.size()); }
   // The name of a list, an archive member or another file, as names are shown: never a
   // control byte; on a terminal a UTF-8 name as itself (see shown_name).
   void write_name(std::string_view name);

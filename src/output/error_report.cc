@@ -8,35 +8,35 @@
 namespace zeb {
 
 void ErrorReport::title_line(const char* line_end) {
-  out_.write_text(kShortName);
-  out_.write_text(" ");
-  out_.write_text(kVersion);
-  out_.write_text(" (");
-  out_.write_text(kFullName);
-  out_.write_text(")");
-  out_.write_text(line_end);
+  out_->write_text(kShortName);
+  out_->write_text(" ");
+  out_->write_text(kVersion);
+  out_->write_text(" (");
+  out_->write_text(kFullName);
+  out_->write_text(")");
+  out_->write_text(line_end);
 }
 
 void ErrorReport::beep() {
-  if (!settings_.nobeep) out_.write_text("\a");
+  if (tone_ && !settings_.nobeep) out_->write_text("\a");
 }
 
 void ErrorReport::text(std::string_view bytes) {
-  out_.write_text(bytes);
+  out_->write_text(bytes);
 }
 
 void ErrorReport::name(std::string_view name) {
-  out_.write_name(name);
+  out_->write_name(name);
 }
 
 void ErrorReport::concerning(const char* label, std::string_view name, const char* after_name,
                              std::string_view message) {
   title_line();
-  out_.write_text(label);
-  out_.write_name(name);
-  out_.write_text(after_name);
+  out_->write_text(label);
+  out_->write_name(name);
+  out_->write_text(after_name);
   beep();
-  out_.write_text(message);
+  out_->write_text(message);
 }
 
 void ErrorReport::refuse_parameter(std::string_view parameter, std::string_view reason) {

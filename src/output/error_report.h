@@ -14,7 +14,14 @@ struct Settings;
 class ErrorReport {
  public:
   // nobeep is read from settings at each report (a config file may set it on the way).
-  ErrorReport(Channel& out, const Settings& settings) : out_(out), settings_(settings) {}
+  ErrorReport(Channel& out, const Settings& settings) : out_(&out), settings_(settings) {}
+
+  // From now on the reports go to channel (standard error, when standard output carries lines
+  // for other programs), without the tone.
+  void send_to(Channel& channel) {
+    out_ = &channel;
+    tone_ = false;
+  }
 
   // The first line of every error report.
   void title_line(const char* line_end = "\n");
@@ -34,8 +41,9 @@ class ErrorReport {
   void write(const Fault& fault);
 
  private:
-  Channel& out_;
+  Channel* out_;
   const Settings& settings_;
+  bool tone_ = true;
 };
 
 // A fault of a list of a directory (one passed over, one not read to its end) in one line on

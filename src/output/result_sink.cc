@@ -12,13 +12,9 @@ ResultSink::ResultSink(const RunPlan& plan, const TranslationTable& translation,
     : plan_(plan), translation_(translation), out_(out), file_(file), console_(console) {}
 
 std::size_t ResultSink::channels(Channel* (&to)[2]) {
-  if (!plan_.output_to_file) {
-    to[0] = &out_;
-    return 1;
-  }
   std::size_t n = 0;
-  if (file_ != nullptr) to[n++] = file_;
-  if (plan_.screenoutput) to[n++] = &out_;
+  if (plan_.output_to_file && file_ != nullptr) to[n++] = file_;
+  if ((!plan_.output_to_file || plan_.screenoutput) && plan_.results_on_out()) to[n++] = &out_;
   return n;
 }
 
