@@ -54,7 +54,10 @@ check "the list is a file name" "all.lst alt.lst" "$(complete_words al)"
 check "a directory gets its /" "-dsub/" "$(complete_words all.lst dos -ds)"
 check "-d takes a file name" "-dall.lst -dalt.lst" "$(complete_words all.lst dos -dal)"
 check "the switches" "-#= -#a -#e -#i -#n" "$(complete_words all.lst -#)"
-check "--help and --version first" "--help --version" "$(complete_words --)"
+check "the long options first" \
+  "--count --files-with-matches --help --null --stats --threads= --utf8 --version" \
+  "$(complete_words --)"
+check "the long options anywhere" "--files-with-matches" "$(complete_words all.lst dos --fi)"
 
 echo "$fails failed"
 [ "$fails" -eq 0 ]
