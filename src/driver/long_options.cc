@@ -54,7 +54,7 @@ constexpr Row kRows[] = {
     {"utf8", Takes::kNothing,
      [](LongOptions& o, std::string_view, unsigned) { return o.utf8 = true; }},
     {"color", Takes::kOptionalValue,
-     [](LongOptions& o, std::string_view v, unsigned) { return set_color(o, v); }, false},
+     [](LongOptions& o, std::string_view v, unsigned) { return set_color(o, v); }},
     {"json", Takes::kNothing,
      [](LongOptions& o, std::string_view, unsigned) { return set_form(o, ResultForm::kJson); },
      false},
@@ -186,6 +186,7 @@ unsigned usable_cores() {
 std::string_view long_options_help() {
   return "Optionen f\x81r Linux (an beliebiger Stelle):\n"
          "  --utf8                 Ausgabe als UTF-8 mit LF als Zeilenende\n"
+         "  --color[=WANN]         Fundstellen farbig: auto (Vorgabe), always, never\n"
          "  --count                je Liste mit Funden eine Zeile Liste:Anzahl\n"
          "  --files-with-matches   je Liste mit Funden ihr Name\n"
          "  --null                 diese Zeilen mit NUL statt LF beenden\n"

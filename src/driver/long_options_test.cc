@@ -95,8 +95,6 @@ TEST(LongOptions, RefusedNamingTheFirstArgumentAtFault) {
       {{"--jsn", "--count", "--files-with-matches"}, LongFault::kUnknown, "--jsn"},  // the first
       // Refused, not ignored, until their output is written.
       {{"--json"}, LongFault::kNotYet, "--json"},
-      {{"--color"}, LongFault::kNotYet, "--color"},
-      {{"--color=never"}, LongFault::kNotYet, "--color=never"},
   };
   for (const FaultCase& c : cases) {
     const TakenArguments taken = take_long_options(c.args, 4);

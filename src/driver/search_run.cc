@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -24,6 +25,7 @@
 #include "input/list_opener.h"
 #include "mask/config_failure.h"
 #include "mask/mask.h"
+#include "output/entry_output.h"
 #include "output/list_tally.h"
 #include "output/result_sink.h"
 #include "search/entry_search.h"
@@ -244,6 +246,9 @@ int search(Program& p, const RunPlan& plan) {
     if (const auto made = identity_of(output.fd)) lists.exclude(*made);
   }
   ResultSink sink(plan, p.translation, p.out, file.get(), p.console);
+  const std::string colour = match_colour(plan.options.color, p.out.terminal(), std::getenv("TERM"),
+                                          std::getenv("NO_COLOR"), std::getenv("GREP_COLORS"));
+  if (!colour.empty()) sink.colour_matches(colour);
   ListTally tally(sink, p.out, plan.options);
   EntrySearch entries(plan, tally);
   std::uint64_t bytes_read = 0;

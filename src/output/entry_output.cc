@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/case_fold.h"
+#include "base/printable.h"
 #include "base/run_plan.h"
 #include "base/translation.h"
 #include "output/channel.h"
@@ -51,6 +52,37 @@ void write_entry_lines(Channel& out, const EntryBuffer& entry, const Translation
   }
 }
 
+// The entry's lines as written (cut, made ASCII one byte for one when table is given) with the
+// places of the terms framed in colour.
+void write_lit_lines(Channel& out, const EntryBuffer& entry, const TranslationTable* table,
+                     const MatchPlaces& places, std::string_view colour_on) {
+  for (std::size_t i = 0; i < entry.count(); ++i) {
+    std::string_view line = entry.line(i);
+    if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+    if (line.size() > kOutputColumns) line = line.substr(0, kOutputColumns);
+    char written[kOutputColumns + 1];
+    for (std::size_t k = 0; k < line.size(); ++k) {
+      const char c = line[k];
+      written[k] = table != nullptr && outside_printable(c) ? table->translate_char(c) : c;
+    }
+    written[line.size()] = '\n';
+    const std::string_view text(written, line.size() + 1);
+    bool lit[kOutputColumns + 1] = {};
+    places.mark(text, i == 0, lit);
+    // The line end is never framed.
+    std::size_t at = 0;
+    while (at < line.size()) {
+      std::size_t end = at;
+      while (end < line.size() && lit[end] == lit[at]) ++end;
+      if (lit[at]) out.write_bytes(colour_on);
+      out.write_result(text.substr(at, end - at));
+      if (lit[at]) out.write_bytes("\x1b[m");
+      at = end;
+    }
+    out.put('\n');
+  }
+}
+
 // The entry's lines as one stretch of list bytes: each line fits, and each but the last
 // ended in the list with CR LF (the CR read as its LF) right before the next line. Most
 // entries of a list stand so; they go out in one copy.
@@ -85,7 +117,44 @@ std::string_view without_trailing_slashes(std::string_view list) {
   return list;
 }
 
+bool only_sgr(std::string_view value) {
+  return !value.empty() && value.find_first_not_of("0123456789;") == std::string_view::npos;
+}
+
 }  // namespace
+
+std::string match_colour(ColorWhen when, bool terminal, const char* term, const char* no_color,
+                         const char* grep_colors) {
+  if (when == ColorWhen::kNever) return "";
+  if (when == ColorWhen::kAuto) {
+    const std::string_view t = term != nullptr ? term : "";
+    if (!terminal || t.empty() || t == "dumb" || (no_color != nullptr && *no_color != '\0'))
+      return "";
+  }
+  // GREP_COLORS holds capabilities such as "ms=01;32:ln=32"; the last of a name counts.
+  std::string_view mt, ms;
+  bool has_mt = false, has_ms = false;
+  std::string_view rest = grep_colors != nullptr ? grep_colors : "";
+  while (!rest.empty()) {
+    const std::size_t colon = rest.find(':');
+    const std::string_view item = rest.substr(0, colon);
+    rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+    if (item.starts_with("mt=")) {
+      mt = item.substr(3);
+      has_mt = true;
+    } else if (item.starts_with("ms=")) {
+      ms = item.substr(3);
+      has_ms = true;
+    }
+  }
+  const std::string_view chosen = has_mt ? mt : ms;
+  return (has_mt || has_ms) && only_sgr(chosen) ? std::string(chosen) : std::string("01;31");
+}
+
+void ResultSink::colour_matches(std::string_view sgr) {
+  lit_places_.emplace(plan_, plan_.translate_nonascii ? &translation_ : nullptr);
+  colour_on_ = "\x1b[" + std::string(sgr) + "m";
+}
 
 void upper_file_name(std::string_view path, char* out, std::size_t& size) {
   std::size_t slash = path.rfind('/');
@@ -209,6 +278,10 @@ void ResultSink::entry_found(EntryBuffer& entry) {
   Channel* to[2];
   const std::size_t n = channels(to);
   for (std::size_t c = 0; c < n; ++c) {
+    if (lit_places_ && to[c] == &out_) {
+      write_lit_lines(out_, entry, table, *lit_places_, colour_on_);
+      continue;
+    }
     if (in_one &&
         to[c]->write_crlf_stretch(stretch.bytes, stretch.line_ends.data(), entry.count(), table))
       continue;

@@ -4,7 +4,10 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
+
+#include "base/long_options.h"
 
 namespace zeb {
 
@@ -15,5 +18,11 @@ std::size_t strip_download_counter(char* line, std::size_t size, char open_sign,
 
 // The file name and extension of a path, in capitals.
 void upper_file_name(std::string_view path, char* out, std::size_t& size);
+
+// The colour (an SGR value such as "01;31") matches are lit in on standard output, or "" when
+// they are not coloured. terminal: standard output is a terminal; the rest are the values of
+// TERM, NO_COLOR and GREP_COLORS (nullptr when unset).
+std::string match_colour(ColorWhen when, bool terminal, const char* term, const char* no_color,
+                         const char* grep_colors);
 
 }  // namespace zeb

@@ -5,10 +5,12 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "base/text.h"
+#include "search/matcher.h"
 #include "search/search_sink.h"
 
 namespace zeb {
@@ -30,6 +32,10 @@ class ResultSink final : public SearchSink {
   void area_entered(std::string_view heading) override;
   void entry_found(EntryBuffer& entry) override;
   void list_ends() override;
+
+  // From now on the places where the terms stand in the entry lines written to standard
+  // output are framed in the colour sgr (ESC [ sgr m ... ESC [ m).
+  void colour_matches(std::string_view sgr);
 
   // Whether any result was written: only then does the run end with the summary.
   bool results_started() const { return results_started_; }
@@ -75,6 +81,10 @@ class ResultSink final : public SearchSink {
   Text<79> area_name_;
   bool area_pending_ = false;
   bool area_echoed_ = false;
+
+  // Set while matches are coloured on standard output.
+  std::optional<MatchPlaces> lit_places_;
+  std::string colour_on_;
 };
 
 template <typename Replace>

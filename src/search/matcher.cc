@@ -9,6 +9,7 @@
 #include "base/case_fold.h"
 #include "base/list_format.h"
 #include "base/run_plan.h"
+#include "base/translation.h"
 #include "search/entry_buffer.h"
 
 namespace zeb {
@@ -33,6 +34,14 @@ bool pattern_at(std::string_view line, std::size_t pos, std::string_view pattern
   for (std::size_t k = 0; k < pattern.size(); ++k)
     if (!sign_char_matches(line[pos + k], pattern[k], space)) return false;
   return true;
+}
+
+// Sets lit over every place where term starts in text (compared as folded_equal does).
+void mark_term(std::string_view text, std::string_view term, bool* lit) {
+  if (term.find_first_not_of(' ') == std::string_view::npos || term.size() > text.size()) return;
+  for (std::size_t at = 0; at + term.size() <= text.size(); ++at)
+    if (folded_equal(text.data() + at, term))
+      for (std::size_t k = 0; k < term.size(); ++k) lit[at + k] = true;
 }
 
 }  // namespace
@@ -134,6 +143,42 @@ EntryMatcher::EntryMatcher(const RunPlan& plan) : plan_(plan), name_only_(plan.f
   prepare(plan.include, include_);
   prepare(plan.exclude, exclude_);
   prepare(plan.oinclude, oinclude_);
+}
+
+MatchPlaces::MatchPlaces(const RunPlan& plan, const TranslationTable* table)
+    : name_only_(plan.filenamesuche) {
+  auto prepare = [&](const auto& list, std::vector<std::string>& terms) {
+    for (const auto& term : list) {
+      std::string text(term.view());
+      if (table != nullptr) {
+        // Made ASCII as a line is: the LF the translation ends it with is dropped again.
+        const std::size_t capacity = 4 * text.size() + 2;
+        text.resize(capacity);
+        text.resize(translate_entry_line(*table, plan.translate_umlaute, text.data(),
+                                         term.view().size(), capacity));
+        if (!text.empty() && text.back() == '\n' &&
+            term.view().find('\n') == std::string_view::npos)
+          text.pop_back();
+      }
+      terms.push_back(std::move(text));
+    }
+  };
+  prepare(plan.such, such_);
+  prepare(plan.include, others_);
+  prepare(plan.oinclude, others_);
+}
+
+void MatchPlaces::mark(std::string_view line, bool head_line, bool* lit) const {
+  for (const auto& term : others_) mark_term(line, term, lit);
+  if (!name_only_) {
+    for (const auto& term : such_) mark_term(line, term, lit);
+    return;
+  }
+  if (!head_line) return;
+  // The text before the first '.', or the whole line when it has none.
+  std::string_view name = line.substr(0, file_name_length(line.data(), line.size()));
+  if (!name.empty() && name.back() == '\n') name.remove_suffix(1);
+  for (const auto& term : such_) mark_term(name, term, lit);
 }
 
 bool EntryMatcher::in_entry(const Term& term, const EntryBuffer& entry, const Runs& runs) {

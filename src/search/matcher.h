@@ -2,6 +2,7 @@
 // oinclude.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -11,6 +12,7 @@ namespace zeb {
 
 class EntryBuffer;
 struct RunPlan;
+class TranslationTable;
 
 // True when term occurs in text with the letters A-Z compared without regard to case; every
 // other byte must be equal. An empty term occurs everywhere.
@@ -42,6 +44,25 @@ class EntryMatcher {
 
   const RunPlan& plan_;
   std::vector<Term> such_, include_, exclude_, oinclude_;
+  bool name_only_;
+};
+
+// Where a found entry's search, include and oinclude terms stand in its lines as written, so
+// that they can be shown lit: compared as the matcher compares them (A-Z without regard to
+// case, the terms made with blanks where the space character stood), a search term under
+// the file-name search only in the head line's text before its first '.'.
+class MatchPlaces {
+ public:
+  // table: the lines are written made ASCII with it (and the umlauts expanded when the
+  // plan says so); the terms are then made so as well. nullptr: written as they are.
+  MatchPlaces(const RunPlan& plan, const TranslationTable* table);
+
+  // Sets lit[i] for each byte i of the written line (its LF included, lit.size() bytes at
+  // least) that lies in a place where a term occurs. A term made only of blanks lights nothing.
+  void mark(std::string_view line, bool head_line, bool* lit) const;
+
+ private:
+  std::vector<std::string> such_, others_;
   bool name_only_;
 };
 

@@ -113,5 +113,33 @@ TEST_F(Match, NewFileSignsOnTheHeadLineOnly) {
   EXPECT_FALSE(match({"A.ZIP 1 *x\n"}));
 }
 
+// The places lit in a written line, as a string of '^' under each lit byte.
+std::string lit_places(const RunPlan& plan, std::string_view line, bool head) {
+  bool lit[200] = {};
+  MatchPlaces(plan, nullptr).mark(line, head, lit);
+  std::string marks;
+  for (std::size_t i = 0; i < line.size(); ++i) marks += lit[i] ? '^' : ' ';
+  return marks;
+}
+
+TEST_F(Match, PlacesAsTheMatcherComparesThem) {
+  s().such.add("dos");
+  s().such.add("os b");
+  s().include.add(" ");  // a term of blanks lights nothing
+  EXPECT_EQ(lit_places(settings_, "4DOS.ZIP 1 dos box, Dos\n", true), " ^^^       ^^^^^    ^^^ ");
+  // Under the file-name search a search term lights the name only, include texts anywhere.
+  s().filenamesuche = true;
+  s().include.clear();
+  s().include.add("zip");
+  EXPECT_EQ(lit_places(settings_, "4DOS.ZIP 1 dos zip\n", true), " ^^^ ^^^       ^^^ ");
+  EXPECT_EQ(lit_places(settings_, "              dos\n", false), "                  ");
+  // Only in the text before the '.', or in the whole line when it has none.
+  s().such.clear();
+  s().include.clear();
+  s().such.add("dos ");
+  EXPECT_EQ(lit_places(settings_, "4DOS.ZIP 1 dos x\n", true), "                 ");
+  EXPECT_EQ(lit_places(settings_, "4DOS ZIP dos \n", true), " ^^^^    ^^^^ ");
+}
+
 }  // namespace
 }  // namespace zeb

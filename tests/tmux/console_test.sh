@@ -138,4 +138,15 @@ status=$(wait_done)
 check "umlauts shown as glyphs" bash -c "$T capture-pane -p -t t | grep -qF 'B.ZIP 1 Größe ←[31mROT←[2J'"
 check "status of the glyph search" test "$status" = 1
 
+# On a terminal the places of the term are lit; through a pipe nothing is coloured.
+printf 'A.ZIP 1 Ein Rotfilter, ROT\r\n' > "$WORK/farbe.lst"
+start_session "env -u NO_COLOR -u GREP_COLORS ZEB_HOME=$WORK $ZEB farbe.lst rot -l" log
+status=$(wait_done)
+check "status of the coloured search" test "$status" = 1
+check "the term lit on the terminal" bash -c "sleep 0.2; grep -qF \$'Ein \\e[01;31mRot\\e[mfilter, \\e[01;31mROT\\e[m' '$WORK/out.log'"
+start_session "ZEB_HOME=$WORK $ZEB farbe.lst rot -l | cat" log
+status=$(wait_done)
+check "the search through a pipe finds" wait_for "A.ZIP 1 Ein Rotfilter, ROT"
+check "nothing coloured through a pipe" no_escape
+
 finish
