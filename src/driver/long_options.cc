@@ -17,8 +17,6 @@ struct Row {
   Takes takes;
   // Sets the option from its value; false when the value is bad.
   bool (*apply)(LongOptions& options, std::string_view value, unsigned cores);
-  // False for an option whose output is not written yet: it is refused, never ignored.
-  bool ready = true;
 };
 
 bool set_form(LongOptions& o, ResultForm form) {
@@ -56,8 +54,7 @@ constexpr Row kRows[] = {
     {"color", Takes::kOptionalValue,
      [](LongOptions& o, std::string_view v, unsigned) { return set_color(o, v); }},
     {"json", Takes::kNothing,
-     [](LongOptions& o, std::string_view, unsigned) { return set_form(o, ResultForm::kJson); },
-     false},
+     [](LongOptions& o, std::string_view, unsigned) { return set_form(o, ResultForm::kJson); }},
     {"count", Takes::kNothing,
      [](LongOptions& o, std::string_view, unsigned) { return set_form(o, ResultForm::kCount); }},
     {"files-with-matches", Takes::kNothing,
@@ -80,12 +77,12 @@ LongFault apply(LongOptions& options, std::string_view option, unsigned cores) {
     if (equals == std::string_view::npos) {
       if (row.takes == Takes::kValue) return LongFault::kBadValue;
       if (!row.apply(options, "auto", cores)) return LongFault::kBadValue;
-      return row.ready ? LongFault::kNone : LongFault::kNotYet;
+      return LongFault::kNone;
     }
     if (row.takes == Takes::kNothing) return LongFault::kNoValueTaken;
     const std::string_view value = option.substr(equals + 1);
     if (value.empty() || !row.apply(options, value, cores)) return LongFault::kBadValue;
-    return row.ready ? LongFault::kNone : LongFault::kNotYet;
+    return LongFault::kNone;
   }
   return LongFault::kUnknown;
 }
@@ -167,8 +164,6 @@ std::string long_fault_text(const TakenArguments& taken, unsigned cores) {
              "en einander aus!\n";
     case LongFault::kNullAlone:
       return "--null nur mit --count oder --files-with-matches!\n";
-    case LongFault::kNotYet:
-      return "Diese Option kann ZEB noch nicht!\n";
     case LongFault::kNone:
       break;
   }
@@ -187,6 +182,7 @@ std::string_view long_options_help() {
   return "Optionen f\x81r Linux (an beliebiger Stelle):\n"
          "  --utf8                 Ausgabe als UTF-8 mit LF als Zeilenende\n"
          "  --color[=WANN]         Fundstellen farbig: auto (Vorgabe), always, never\n"
+         "  --json                 Funde als JSON Lines (je Zeile ein Objekt)\n"
          "  --count                je Liste mit Funden eine Zeile Liste:Anzahl\n"
          "  --files-with-matches   je Liste mit Funden ihr Name\n"
          "  --null                 diese Zeilen mit NUL statt LF beenden\n"

@@ -26,7 +26,6 @@ enum class LongFault {
   kBadValue,      // "--color=blue", "--threads=0"
   kExclusive,     // --json, --count and --files-with-matches together
   kNullAlone,     // --null without --count or --files-with-matches
-  kNotYet,        // --json and --color: their output is still to come
 };
 
 struct TakenArguments {

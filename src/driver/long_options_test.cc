@@ -93,8 +93,7 @@ TEST(LongOptions, RefusedNamingTheFirstArgumentAtFault) {
       {{"--null"}, LongFault::kNullAlone, "--null"},
       {{"--null", "--stats"}, LongFault::kNullAlone, "--null"},
       {{"--jsn", "--count", "--files-with-matches"}, LongFault::kUnknown, "--jsn"},  // the first
-      // Refused, not ignored, until their output is written.
-      {{"--json"}, LongFault::kNotYet, "--json"},
+      {{"--json", "--count"}, LongFault::kExclusive, "--count"},
   };
   for (const FaultCase& c : cases) {
     const TakenArguments taken = take_long_options(c.args, 4);

@@ -26,6 +26,7 @@
 #include "mask/config_failure.h"
 #include "mask/mask.h"
 #include "output/entry_output.h"
+#include "output/json_lines.h"
 #include "output/list_tally.h"
 #include "output/result_sink.h"
 #include "search/entry_search.h"
@@ -222,10 +223,15 @@ int search(Program& p, const RunPlan& plan) {
   SignalWatch* signals = p.console.hold_signals();
   RunStop stop(p.console);
   ListFeed lists(output_files(s), stop);
+  // A run that ends before its search still ends its JSON Lines with the summary.
+  auto refused = [&] {
+    if (plan.options.form == ResultForm::kJson) write_json_summary(p.out, 0, 0, 0, false);
+    return 1;
+  };
   if (!report_passed_over(p, lists, lists.open(s.list.view(), signals))) {
     p.report.write(
         Fault{Fault::What::kListUnopened, std::string(s.list.view()), fault_text(lists.fault())});
-    return 1;
+    return refused();
   }
   Descriptor output;
   std::unique_ptr<Channel> file;
@@ -234,12 +240,12 @@ int search(Program& p, const RunPlan& plan) {
     int flags = O_RDWR | O_CREAT | O_CLOEXEC | (s.append_foundfile ? O_APPEND : 0);
     output.fd = ::open(std::string(s.foundfile.view()).c_str(), flags, 0666);
     if (output.fd >= 0 && output_file_is_list(p, s.list.view(), s.foundfile.view(), output.fd))
-      return 1;
+      return refused();
     if (output.fd < 0 || (!s.append_foundfile && !empty_file(output.fd))) {
       p.report.concerning("Ausgabedatei: ", s.foundfile.view(), "\n",
                           "Fehler beim \x94"
                           "ffnen der Ausgabedatei!\n");
-      return 1;
+      return refused();
     }
     file = std::make_unique<Channel>(output.fd, LineEnds::kCrLf, Display::kBytes);
     if (plan.options.utf8) file->write_utf8();
@@ -249,13 +255,20 @@ int search(Program& p, const RunPlan& plan) {
   const std::string colour = match_colour(plan.options.color, p.out.terminal(), std::getenv("TERM"),
                                           std::getenv("NO_COLOR"), std::getenv("GREP_COLORS"));
   if (!colour.empty()) sink.colour_matches(colour);
-  ListTally tally(sink, p.out, plan.options);
+  JsonLines json(sink, p.out, plan, p.translation);
+  SearchSink& results = plan.options.form == ResultForm::kJson ? static_cast<SearchSink&>(json)
+                                                               : static_cast<SearchSink&>(sink);
+  ListTally tally(results, p.out, plan.options);
   EntrySearch entries(plan, tally);
   std::uint64_t bytes_read = 0;
   const SearchEnd end = search_lists(p, plan, stop, entries, lists, file.get(), bytes_read);
   tally.run_ends();
   // A signal that came after the last block still ends the process: the run says it stopped.
-  int status = end_search(p, plan, sink, entries.found(), stopped(end) || pending_signal() != 0);
+  const bool stopped_on_way = stopped(end) || pending_signal() != 0;
+  if (plan.options.form == ResultForm::kJson)
+    json.run_ends(entries.found(), tally.lists(), tally.lists_with_hits(),
+                  !stopped_on_way && end != SearchEnd::kFailed);
+  int status = end_search(p, plan, sink, entries.found(), stopped_on_way);
   if (end == SearchEnd::kFailed) {
     p.report.write(lists.read_failure());
     status = 1;

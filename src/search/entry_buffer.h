@@ -30,6 +30,10 @@ class EntryBuffer {
     count_ = 0;
     term_seen_ = false;
   }
+  // Where the head line stands in the list: 1 + the line feeds before it. Known only while
+  // the search counts lines (for the JSON records); 0 otherwise.
+  std::uint64_t line_number() const { return line_number_; }
+  void set_line_number(std::uint64_t number) { line_number_ = number; }
   // Noted by the reader when it has seen a search term lie wholly inside one of the lines
   // held: matching need not look for the terms again.
   void note_term_seen() { term_seen_ = true; }
@@ -46,6 +50,7 @@ class EntryBuffer {
   std::array<std::uint16_t, kMaxLines> sizes_{};
   std::size_t count_ = 0;
   bool term_seen_ = false;
+  std::uint64_t line_number_ = 0;
   std::array<std::array<char, kLineCapacity + 1>, kMaxLines> storage_{};
 };
 

@@ -31,6 +31,7 @@ LineKind EntrySearch::process_line(std::string_view line) {
     case LineKind::kHead:
       flush_entry();
       entry_.add(line);
+      entry_.set_line_number(line_number_);
       break;
     case LineKind::kContinuation:
       entry_.add(line);

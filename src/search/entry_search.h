@@ -2,6 +2,7 @@
 // matched and counted, and what is found goes out to the sink.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "search/entry_buffer.h"
@@ -23,6 +24,9 @@ class EntrySearch {
   void begin_list(std::string_view name);
   // Hands one line of the list to entry assembly; gives what the line was.
   LineKind process_line(std::string_view line);
+  // The number of the next line handed in (1 + the line feeds before it), where lines are
+  // counted: a head line gives it to its entry.
+  void next_line_number(std::uint64_t number) { line_number_ = number; }
   // Matches the open entry, reports it when found, and empties the buffer.
   void flush_entry();
   // The entry still open at the end of the list is decided, then the list's end reported.
@@ -46,6 +50,7 @@ class EntrySearch {
   EntryBuffer entry_;
   bool area_allowed_ = true;
   long found_ = 0;
+  std::uint64_t line_number_ = 0;
 };
 
 }  // namespace zeb

@@ -1,5 +1,6 @@
 #include "search/list_scanner.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -31,7 +32,9 @@ const char* earlier(const char* a, const char* b) {
 }  // namespace
 
 ListScanner::ListScanner(const RunPlan& plan, EntrySearch& search)
-    : search_(search), name_only_(plan.filenamesuche) {
+    : search_(search),
+      name_only_(plan.filenamesuche),
+      count_lines_(plan.options.form == ResultForm::kJson) {
   such_findable_ = add_all(plan.such, such_, name_only_);
   // Every found entry holds each include term, and one of the oinclude terms: each of them
   // can pick the entries worth assembling as well as the search terms can.
@@ -79,7 +82,19 @@ char* ListScanner::scan(char* begin, char* end, bool at_eof) {
   if (!every_line_ && driver_ == nullptr) choose_driver(begin, end);
   if (driver_ != nullptr) driver_->forget();
   signs_.forget();
-  char* pos = begin;
+  counted_ = begin;
+  char* done = scan_lines(begin);
+  // The lines left for the next block move with it.
+  if (count_lines_) count_lines_to(done);
+  return done;
+}
+
+void ListScanner::count_lines_to(const char* to) {
+  lines_ += static_cast<std::uint64_t>(std::count(counted_, to, '\n'));
+  counted_ = to;
+}
+
+char* ListScanner::scan_lines(char* pos) {
   while (true) {
     if (every_line_ || hot_ || pos < assemble_until_) {
       if (!assemble_line(pos)) return pos;
@@ -103,6 +118,11 @@ bool ListScanner::looking_for_terms() const {
 bool ListScanner::assemble_line(char*& pos) {
   Piece piece;
   if (!cut_piece(pos, end_, at_eof_, piece, breaks_)) return false;
+  if (count_lines_) {
+    count_lines_to(piece.start);
+    search_.next_line_number(lines_ + 1);
+    count_lines_to(piece.start + piece.raw_size);
+  }
   if (every_line_) {
     search_.process_line(piece_line(piece));
     pos += piece.raw_size;

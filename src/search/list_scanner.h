@@ -6,6 +6,7 @@
 // closes the entry before it.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -37,6 +38,8 @@ class ListScanner {
   bool skips_lines() const { return !every_line_; }
 
  private:
+  char* scan_lines(char* pos);
+  void count_lines_to(const char* to);
   bool assemble_line(char*& pos);
   void note_hits(const Piece& piece, LineKind kind, bool held);
   bool find_work(char*& pos);
@@ -79,6 +82,13 @@ class ListScanner {
   const char* walk_from_ = nullptr;
   const char* walk_floor_ = nullptr;
   const char* walk_decider_ = nullptr;
+
+  // Lines are counted for the JSON records only. Each line is counted before it is handed
+  // on, as handing it on may turn its CR into an LF: the bytes from counted_ on are as the
+  // list has them, and lines_ line feeds of the list stand before counted_.
+  bool count_lines_ = false;
+  const char* counted_ = nullptr;
+  std::uint64_t lines_ = 0;
 };
 
 }  // namespace zeb

@@ -100,22 +100,31 @@ RunPlan made(const Setup& setup) {
 
 // A search recording what it reports; the settings are complete before the search is made.
 struct SearchRun {
-  explicit SearchRun(const Setup& setup) : settings(made(setup)) {}
+  explicit SearchRun(const Setup& setup) : settings(made(setup)) {
+    sink.line_numbers = settings.options.form == ResultForm::kJson;
+  }
   Outcome outcome() const { return {sink.log, search.found()}; }
   const RunPlan settings;
   RecordingSink sink;
   EntrySearch search{settings, sink};
 };
 
-// Every line goes to process_line: what the scanner has to reproduce.
+// Every line goes to process_line: what the scanner has to reproduce. Each line is numbered
+// by the line feeds before it in the list as given.
 Outcome every_line(std::string list, const Setup& setup) {
+  const std::string given = list;
   SearchRun run(setup);
   run.search.begin_list("list");
   char* p = list.data();
   BreakMap breaks;
   breaks.map(list.data(), list.data() + list.size());
   Piece piece;
+  std::size_t counted = 0;
+  std::uint64_t line_feeds = 0;
   while (cut_piece(p, list.data() + list.size(), true, piece, breaks)) {
+    const auto at = static_cast<std::size_t>(p - list.data());
+    for (; counted < at; ++counted) line_feeds += given[counted] == '\n';
+    run.search.next_line_number(line_feeds + 1);
     run.search.process_line(piece_line(piece));
     p += piece.raw_size;
   }
@@ -227,6 +236,29 @@ TEST(ListScanner, GivesWhatEveryLineGivesWhateverTheBlockSize) {
       for (std::size_t block : {200u, 333u, 4096u, 1u << 18}) {
         Outcome got = scanned(list, c.setup, block);
         EXPECT_EQ(got.found, want.found) << c.name << ", seed " << seed << ", block " << block;
+        EXPECT_TRUE(got.reported == want.reported)
+            << c.name << ", seed " << seed << ", block " << block;
+      }
+    }
+  }
+}
+
+// For the JSON records each found entry carries the number of its head line: 1 + the line
+// feeds before it, the pieces of a long line and a CR inside a line not counted.
+TEST(ListScanner, NumbersTheHeadLinesWhateverTheBlockSize) {
+  for (unsigned seed : {4u, 5u}) {
+    const std::string list = tricky_list(seed, 3000);
+    for (const auto& c : kCases) {
+      const std::function<void(RunPlan&)> numbered = [&c](RunPlan& s) {
+        c.setup(s);
+        s.options.form = ResultForm::kJson;
+      };
+      const Outcome want = every_line(list, numbered);
+      if (std::string_view(c.name) == "one term") {
+        ASSERT_NE(want.reported.find("entry@"), std::string::npos);
+      }
+      for (std::size_t block : {200u, 333u, 4096u, 1u << 18}) {
+        const Outcome got = scanned(list, numbered, block);
         EXPECT_TRUE(got.reported == want.reported)
             << c.name << ", seed " << seed << ", block " << block;
       }

@@ -101,7 +101,9 @@ TEST_F(LongOptionsRun, RefusedBeforeTheSearch) {
       {{"liste.lst", "dos", "--count", "--files-with-matches"},
        "Parameter: |--files-with-matches|\n--json, --count und --files-with-matches schlie\xE1"
        "en einander aus!\n"},
-      {{"liste.lst", "dos", "--json"}, "Parameter: |--json|\nDiese Option kann ZEB noch nicht!\n"},
+      {{"liste.lst", "--files-with-matches", "dos", "--json"},
+       "Parameter: |--json|\n--json, --count und --files-with-matches schlie\xE1"
+       "en einander aus!\n"},
       {{"liste.lst", "dos", "--null"},
        "Parameter: |--null|\n--null nur mit --count oder --files-with-matches!\n"},
   };
@@ -239,9 +241,15 @@ TEST_F(ListCounts, ReportsGoToStandardError) {
   ASSERT_NE(plain.out.find('\a'), std::string::npos);
   std::string quiet = plain.out;
   quiet.erase(quiet.find('\a'), 1);
-  for (const char* form : {"--count", "--files-with-matches"}) {
+  for (const char* form : {"--count", "--files-with-matches", "--json"}) {
     const RunResult r = run({"fehlt.lst", "dos", "-c", form});
-    EXPECT_EQ(r.out, "") << form;
+    // JSON Lines end with the summary, always.
+    EXPECT_EQ(r.out, std::string(form) != "--json"
+                         ? ""
+                         : R"({"type":"summary","found":0,"lists":0,"lists_with_hits":0,)"
+                           R"("complete":false})"
+                           "\n")
+        << form;
     EXPECT_EQ(r.err, as_utf8(quiet, glyph_table())) << form;
     EXPECT_EQ(r.status, 1) << form;
   }

@@ -16,11 +16,14 @@ class RecordingSink : public SearchSink {
   void area_entered(std::string_view heading) override { log += "area " + std::string(heading); }
   void entry_found(EntryBuffer& entry) override {
     log += "entry";
+    if (line_numbers) log += "@" + std::to_string(entry.line_number());
     for (std::size_t i = 0; i < entry.count(); ++i) log += " " + std::string(entry.line(i));
   }
   void list_ends() override { log += "end\n"; }
 
   std::string log;
+  // Each entry is logged with its line number.
+  bool line_numbers = false;
 };
 
 }  // namespace zeb

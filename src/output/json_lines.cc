@@ -1,0 +1,187 @@
+#include "output/json_lines.h"
+
+#include "base/printable.h"
+#include "base/run_plan.h"
+#include "base/translation.h"
+#include "console/glyphs.h"
+#include "output/channel.h"
+#include "search/entry_buffer.h"
+
+namespace zeb {
+
+namespace {
+
+constexpr std::size_t kOutputColumns = 79;
+
+// A line of an entry as it is written: without its line end, cut to 79 characters.
+std::string_view written_line(std::string_view line) {
+  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+  return line.size() > kOutputColumns ? line.substr(0, kOutputColumns) : line;
+}
+
+// The head line's first word after any leading blanks.
+std::string_view first_word(std::string_view line) {
+  std::size_t begin = 0;
+  while (begin < line.size() && (line[begin] == ' ' || line[begin] == '\t')) ++begin;
+  std::size_t end = begin;
+  while (end < line.size() && line[end] != ' ' && line[end] != '\t') ++end;
+  return line.substr(begin, end - begin);
+}
+
+}  // namespace
+
+JsonLines::JsonLines(SearchSink& results, Channel& out, const RunPlan& plan,
+                     const TranslationTable& translation)
+    : results_(results), out_(out), plan_(plan), translation_(translation) {}
+
+void JsonLines::add_string(std::string_view utf8) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  record_ += '"';
+  for (char c : utf8) {
+    const auto b = static_cast<unsigned char>(c);
+    if (c == '"') {
+      record_ += "\\\"";
+    } else if (c == '\\') {
+      record_ += "\\\\";
+    } else if (c == '\t') {
+      record_ += "\\t";
+    } else if (c == '\r') {
+      record_ += "\\r";
+    } else if (b < 0x20) {
+      record_ += "\\u00";
+      record_ += kHex[b >> 4];
+      record_ += kHex[b & 15];
+    } else {
+      record_ += c;
+    }
+  }
+  record_ += '"';
+}
+
+void JsonLines::add_text(std::string_view bytes) {
+  std::string& utf8 = glyphs_;
+  utf8.clear();
+  for (char c : bytes) {
+    if (outside_printable(c) && c != '\t' && c != '\r' && c != '\n') {
+      utf8 += glyph_utf8(static_cast<unsigned char>(c));
+    } else {
+      utf8 += c;
+    }
+  }
+  add_string(glyphs_);
+}
+
+void JsonLines::begin_record(std::string_view type) {
+  record_.clear();
+  record_ += "{\"type\":\"";
+  record_ += type;
+  record_ += '"';
+}
+
+void JsonLines::send() {
+  record_ += "}\n";
+  out_.write_bytes(record_);
+  out_.piece_done();
+}
+
+void JsonLines::list_begins(std::string_view name) {
+  close_list();
+  record_.clear();
+  add_string(shown_name(name, NameShown::kOnTerminal));
+  list_.swap(record_);
+  found_in_list_ = 0;
+  open_ = true;
+  in_area_ = false;
+  results_.list_begins(name);
+}
+
+// The area's name as the area block writes it: the heading without its line end, translated
+// when the run translates, cut to 79 characters.
+void JsonLines::area_entered(std::string_view heading) {
+  const std::size_t lf = heading.find('\n');
+  const std::string_view name = lf == std::string_view::npos ? heading : heading.substr(0, lf);
+  if (plan_.translate_nonascii) {
+    char translated[decltype(area_)::kCapacity];
+    const std::size_t n = translate_area_name(translation_, plan_.translate_umlaute, name,
+                                              translated, sizeof translated);
+    area_.assign_cut(std::string_view(translated, n));
+  } else {
+    area_.assign_cut(name);
+  }
+  in_area_ = true;
+  results_.area_entered(heading);
+}
+
+void JsonLines::entry_found(EntryBuffer& entry) {
+  // The writer of results makes the lines as they are written, in place; a translation one
+  // byte for one is left to the way out.
+  results_.entry_found(entry);
+  const bool one_for_one = plan_.translate_nonascii && !plan_.translate_umlaute;
+  if (found_in_list_++ == 0) {
+    begin_record("begin");
+    record_ += ",\"list\":";
+    record_ += list_;
+    send();
+  }
+  char line[kOutputColumns];
+  auto written = [&](std::size_t i) {
+    const std::string_view text = written_line(entry.line(i));
+    if (!one_for_one) return text;
+    for (std::size_t k = 0; k < text.size(); ++k)
+      line[k] = outside_printable(text[k]) ? translation_.translate_char(text[k]) : text[k];
+    return std::string_view(line, text.size());
+  };
+  begin_record("entry");
+  record_ += ",\"list\":";
+  record_ += list_;
+  record_ += ",\"line\":";
+  record_ += std::to_string(entry.line_number());
+  record_ += ",\"area\":";
+  if (in_area_) {
+    add_text(area_.view());
+  } else {
+    record_ += "null";
+  }
+  record_ += ",\"name\":";
+  add_text(first_word(written(0)));
+  record_ += ",\"text\":[";
+  for (std::size_t i = 0; i < entry.count(); ++i) {
+    if (i > 0) record_ += ',';
+    add_text(written(i));
+  }
+  record_ += ']';
+  send();
+}
+
+void JsonLines::list_ends() {
+  results_.list_ends();
+  close_list();
+}
+
+void JsonLines::close_list() {
+  if (!open_) return;
+  open_ = false;
+  if (found_in_list_ == 0) return;
+  begin_record("end");
+  record_ += ",\"list\":";
+  record_ += list_;
+  record_ += ",\"found\":";
+  record_ += std::to_string(found_in_list_);
+  send();
+}
+
+void JsonLines::run_ends(long found, long lists, long lists_with_hits, bool complete) {
+  close_list();
+  write_json_summary(out_, found, lists, lists_with_hits, complete);
+}
+
+void write_json_summary(Channel& out, long found, long lists, long lists_with_hits, bool complete) {
+  const std::string record = "{\"type\":\"summary\",\"found\":" + std::to_string(found) +
+                             ",\"lists\":" + std::to_string(lists) +
+                             ",\"lists_with_hits\":" + std::to_string(lists_with_hits) +
+                             (complete ? ",\"complete\":true}\n" : ",\"complete\":false}\n");
+  out.write_bytes(record);
+  out.piece_done();
+}
+
+}  // namespace zeb

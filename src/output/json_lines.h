@@ -1,0 +1,65 @@
+// JSON Lines on standard output in place of the results: a begin and an end record around
+// the found entries of each list with hits, one record for each found entry, and a summary
+// of the run last. It stands in front of the writer of results, which still writes the
+// output file and makes each entry's lines as they are written (download counter and
+// translation); the record takes the lines from there.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "base/text.h"
+#include "search/search_sink.h"
+
+namespace zeb {
+
+class Channel;
+class TranslationTable;
+struct RunPlan;
+
+// The summary record: found entries (not capped), lists searched, lists with hits, and whether
+// the run went to its end.
+void write_json_summary(Channel& out, long found, long lists, long lists_with_hits, bool complete);
+
+class JsonLines final : public SearchSink {
+ public:
+  // The plan and the table must outlive the writer.
+  JsonLines(SearchSink& results, Channel& out, const RunPlan& plan,
+            const TranslationTable& translation);
+  JsonLines(const JsonLines&) = delete;
+  JsonLines& operator=(const JsonLines&) = delete;
+
+  void list_begins(std::string_view name) override;
+  void area_entered(std::string_view heading) override;
+  void entry_found(EntryBuffer& entry) override;
+  void list_ends() override;
+
+  // The run ends: a list stopped on the way gets its end record, then the summary follows.
+  // complete is false when the run was stopped (Esc, a signal, a fault).
+  void run_ends(long found, long lists, long lists_with_hits, bool complete);
+
+ private:
+  void close_list();
+  void begin_record(std::string_view type);
+  // A JSON string of cp437 bytes, each byte outside printable ASCII but TAB and CR as the
+  // UTF-8 form of its glyph.
+  void add_text(std::string_view bytes);
+  // A JSON string already UTF-8.
+  void add_string(std::string_view utf8);
+  void send();
+
+  SearchSink& results_;
+  Channel& out_;
+  const RunPlan& plan_;
+  const TranslationTable& translation_;
+  std::string list_;  // the list's name as JSON shows it
+  long found_in_list_ = 0;
+  bool open_ = false;
+  bool in_area_ = false;
+  Text<79> area_;
+  std::string record_;
+  std::string glyphs_;
+};
+
+}  // namespace zeb
