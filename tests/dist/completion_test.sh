@@ -55,7 +55,7 @@ check "a directory gets its /" "-dsub/" "$(complete_words all.lst dos -ds)"
 check "-d takes a file name" "-dall.lst -dalt.lst" "$(complete_words all.lst dos -dal)"
 check "the switches" "-#= -#a -#e -#i -#n" "$(complete_words all.lst -#)"
 check "the long options first" \
-  "--color --color=always --color=auto --color=never --count --files-with-matches --help --null --stats --threads= --utf8 --version" \
+  "--color --color=always --color=auto --color=never --count --files-with-matches --help --json --null --stats --threads= --utf8 --version" \
   "$(complete_words --)"
 check "the long options anywhere" "--files-with-matches" "$(complete_words all.lst dos --fi)"
 
