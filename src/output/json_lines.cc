@@ -1,5 +1,11 @@
 #include "output/json_lines.h"
 
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "base/printable.h"
 #include "base/run_plan.h"
 #include "base/translation.h"
@@ -32,7 +38,22 @@ std::string_view first_word(std::string_view line) {
 
 JsonLines::JsonLines(SearchSink& results, Channel& out, const RunPlan& plan,
                      const TranslationTable& translation)
-    : results_(results), out_(out), plan_(plan), translation_(translation) {}
+    : results_(results), out_(out), plan_(plan), translation_(translation) {
+  // What each byte of a text becomes inside a JSON string: its --utf8 form, escaped.
+  for (unsigned b = 0; b < 256; ++b) {
+    record_.clear();
+    const char c = static_cast<char>(b);
+    if (outside_printable(c) && c != '\t' && c != '\r' && c != '\n') {
+      add_string(glyph_utf8(static_cast<unsigned char>(b)));
+    } else {
+      add_string(std::string_view(&c, 1));
+    }
+    // Without the quotes add_string puts around it.
+    forms_[b].size = static_cast<unsigned char>(record_.size() - 2);
+    std::memcpy(forms_[b].bytes, record_.data() + 1, forms_[b].size);
+  }
+  record_.clear();
+}
 
 void JsonLines::add_string(std::string_view utf8) {
   static constexpr char kHex[] = "0123456789abcdef";
@@ -59,16 +80,37 @@ void JsonLines::add_string(std::string_view utf8) {
 }
 
 void JsonLines::add_text(std::string_view bytes) {
-  std::string& utf8 = glyphs_;
-  utf8.clear();
-  for (char c : bytes) {
-    if (outside_printable(c) && c != '\t' && c != '\r' && c != '\n') {
-      utf8 += glyph_utf8(static_cast<unsigned char>(c));
-    } else {
-      utf8 += c;
+  record_ += '"';
+  // Sixteen bytes at a time: most of them are printable ASCII and go in as they are; any other
+  // byte goes in as its form, at most six bytes.
+  constexpr std::size_t kPiece = 16;
+  char piece[kPiece * kFormBytes];
+  while (!bytes.empty()) {
+    const std::size_t n = bytes.size() < kPiece ? bytes.size() : kPiece;
+#if defined(__SSE2__)
+    if (n == kPiece) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data()));
+      const unsigned special =
+          outside_printable_mask(v) |
+          static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')))) |
+          static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\\'))));
+      if (special == 0) {
+        record_.append(bytes.data(), kPiece);
+        bytes.remove_prefix(kPiece);
+        continue;
+      }
     }
+#endif
+    char* to = piece;
+    for (std::size_t i = 0; i < n; ++i) {
+      const Form& form = forms_[static_cast<unsigned char>(bytes[i])];
+      std::memcpy(to, form.bytes, kFormBytes);
+      to += form.size;
+    }
+    record_.append(piece, static_cast<std::size_t>(to - piece));
+    bytes.remove_prefix(n);
   }
-  add_string(glyphs_);
+  record_ += '"';
 }
 
 void JsonLines::begin_record(std::string_view type) {

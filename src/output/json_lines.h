@@ -59,7 +59,13 @@ class JsonLines final : public SearchSink {
   bool in_area_ = false;
   Text<79> area_;
   std::string record_;
-  std::string glyphs_;
+  // The bytes each cp437 byte becomes in a JSON string ("\\u000a" being the longest).
+  static constexpr std::size_t kFormBytes = 6;
+  struct Form {
+    char bytes[kFormBytes] = {};
+    unsigned char size = 0;
+  };
+  Form forms_[256];
 };
 
 }  // namespace zeb

@@ -1,8 +1,11 @@
 #include "search/list_scanner.h"
 
-#include <algorithm>
 #include <array>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "base/list_format.h"
 #include "base/run_plan.h"
@@ -21,6 +24,29 @@ bool findable(std::string_view term) {
 std::string_view without_trailing_blanks(std::string_view term) {
   while (!term.empty() && term.back() == ' ') term.remove_suffix(1);
   return term;
+}
+
+// The line feeds in [p, end), sixteen bytes at a time.
+std::uint64_t count_line_feeds(const char* p, const char* end) {
+  std::uint64_t n = 0;
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i zero = _mm_setzero_si128();
+  while (end - p >= 16) {
+    // Each byte of the sum counts at most 255 line feeds.
+    std::size_t rounds = static_cast<std::size_t>(end - p) / 16;
+    if (rounds > 255) rounds = 255;
+    __m128i sum = zero;
+    for (std::size_t i = 0; i < rounds; ++i, p += 16)
+      sum = _mm_sub_epi8(sum,
+                         _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), lf));
+    const __m128i both = _mm_sad_epu8(sum, zero);
+    n += static_cast<std::uint64_t>(_mm_cvtsi128_si64(both)) +
+         static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(both, both)));
+  }
+#endif
+  for (; p < end; ++p) n += *p == '\n';
+  return n;
 }
 
 const char* earlier(const char* a, const char* b) {
@@ -90,7 +116,7 @@ char* ListScanner::scan(char* begin, char* end, bool at_eof) {
 }
 
 void ListScanner::count_lines_to(const char* to) {
-  lines_ += static_cast<std::uint64_t>(std::count(counted_, to, '\n'));
+  lines_ += count_line_feeds(counted_, to);
   counted_ = to;
 }
 
