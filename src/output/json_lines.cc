@@ -81,34 +81,46 @@ void JsonLines::add_string(std::string_view utf8) {
 
 void JsonLines::add_text(std::string_view bytes) {
   record_ += '"';
-  // Sixteen bytes at a time: most of them are printable ASCII and go in as they are; any other
-  // byte goes in as its form, at most six bytes.
-  constexpr std::size_t kPiece = 16;
-  char piece[kPiece * kFormBytes];
-  while (!bytes.empty()) {
-    const std::size_t n = bytes.size() < kPiece ? bytes.size() : kPiece;
+  const char* p = bytes.data();
+  const char* const end = p + bytes.size();
 #if defined(__SSE2__)
-    if (n == kPiece) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data()));
-      const unsigned special =
-          outside_printable_mask(v) |
-          static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')))) |
-          static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\\'))));
-      if (special == 0) {
-        record_.append(bytes.data(), kPiece);
-        bytes.remove_prefix(kPiece);
-        continue;
-      }
+  // Sixteen bytes at a time: the printable ASCII bytes before the first other one go in as they
+  // are, that one as its form. The last bytes are looked at in the last sixteen of the text.
+  auto special = [](const char* at) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    return outside_printable_mask(v) |
+           static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')))) |
+           static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\\'))));
+  };
+  while (bytes.size() >= 16 && p < end) {
+    const auto left = static_cast<std::size_t>(end - p);
+    const std::size_t ahead = left < 16 ? left : 16;
+    const unsigned found = left >= 16 ? special(p) : special(end - 16) >> (16 - left);
+    if (found == 0) {
+      record_.append(p, ahead);
+      p += ahead;
+      continue;
     }
+    const auto plain = static_cast<std::size_t>(__builtin_ctz(found));
+    record_.append(p, plain);
+    const Form& form = forms_[static_cast<unsigned char>(p[plain])];
+    record_.append(form.bytes, form.size);
+    p += plain + 1;
+  }
 #endif
+  // A short text (any text without SSE2), sixteen bytes at a time.
+  while (p < end) {
+    const auto left = static_cast<std::size_t>(end - p);
+    const std::size_t n = left < 16 ? left : 16;
+    char piece[16 * kFormBytes];
     char* to = piece;
     for (std::size_t i = 0; i < n; ++i) {
-      const Form& form = forms_[static_cast<unsigned char>(bytes[i])];
+      const Form& form = forms_[static_cast<unsigned char>(p[i])];
       std::memcpy(to, form.bytes, kFormBytes);
       to += form.size;
     }
     record_.append(piece, static_cast<std::size_t>(to - piece));
-    bytes.remove_prefix(n);
+    p += n;
   }
   record_ += '"';
 }

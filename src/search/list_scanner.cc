@@ -147,7 +147,9 @@ bool ListScanner::assemble_line(char*& pos) {
   if (count_lines_) {
     count_lines_to(piece.start);
     search_.next_line_number(lines_ + 1);
-    count_lines_to(piece.start + piece.raw_size);
+    // A line read holds at most one LF, at its end.
+    lines_ += piece.start[piece.raw_size - 1] == '\n';
+    counted_ = piece.start + piece.raw_size;
   }
   if (every_line_) {
     search_.process_line(piece_line(piece));

@@ -189,6 +189,18 @@ TEST_F(Json, ParsesAndMatchesThePlainRunOnEveryRealList) {
     std::filesystem::copy_file(dir + "/" + lists[i], path("lists/" + lists[i]));
     lists[i] = "lists/" + lists[i];
   }
+  // And every byte but the line ends, in every place of a line.
+  std::string every_byte;
+  for (int shift = 0; shift < 16; ++shift) {
+    for (int from = 1; from < 256; from += 48) {
+      std::string line = "B" + std::to_string(shift) + ".ZIP 1 dos a " + std::string(shift, 'x');
+      for (int b = from; b < from + 48 && b < 256; ++b)
+        if (b != '\n' && b != '\r') line += static_cast<char>(b);
+      every_byte += line + "\r\n";
+    }
+  }
+  write_file("lists/every-byte.lst", every_byte);
+  lists.push_back("lists/every-byte.lst");
   lists.push_back("lists");  // the collection
   const std::string check = "python3 " ZEB_SOURCE_DIR "/tests/e2e/json_check.py " ZEB_SOURCE_DIR
                             "/../shared/data/cp437.txt plain.txt json.txt";
