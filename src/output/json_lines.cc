@@ -39,20 +39,28 @@ std::string_view first_word(std::string_view line) {
 JsonLines::JsonLines(SearchSink& results, Channel& out, const RunPlan& plan,
                      const TranslationTable& translation)
     : results_(results), out_(out), plan_(plan), translation_(translation) {
-  // What each byte of a text becomes inside a JSON string: its --utf8 form, escaped.
+  // What each byte of a text becomes inside a JSON string: its --utf8 form, escaped. The
+  // lines of an entry translated one byte for one on their way out are translated here.
+  const bool one_for_one = plan.translate_nonascii && !plan.translate_umlaute;
   for (unsigned b = 0; b < 256; ++b) {
-    record_.clear();
-    const char c = static_cast<char>(b);
-    if (outside_printable(c) && c != '\t' && c != '\r' && c != '\n') {
-      add_string(glyph_utf8(static_cast<unsigned char>(b)));
-    } else {
-      add_string(std::string_view(&c, 1));
-    }
-    // Without the quotes add_string puts around it.
-    forms_[b].size = static_cast<unsigned char>(record_.size() - 2);
-    std::memcpy(forms_[b].bytes, record_.data() + 1, forms_[b].size);
+    const auto c = static_cast<char>(b);
+    make_form(c, forms_[b]);
+    make_form(one_for_one && outside_printable(c) ? translation.translate_char(c) : c,
+              line_forms_[b]);
   }
   record_.clear();
+}
+
+void JsonLines::make_form(char c, Form& form) {
+  record_.clear();
+  if (outside_printable(c) && c != '\t' && c != '\r' && c != '\n') {
+    add_string(glyph_utf8(static_cast<unsigned char>(c)));
+  } else {
+    add_string(std::string_view(&c, 1));
+  }
+  // Without the quotes add_string puts around it.
+  form.size = static_cast<unsigned char>(record_.size() - 2);
+  std::memcpy(form.bytes, record_.data() + 1, form.size);
 }
 
 void JsonLines::add_string(std::string_view utf8) {
@@ -79,7 +87,7 @@ void JsonLines::add_string(std::string_view utf8) {
   record_ += '"';
 }
 
-void JsonLines::add_text(std::string_view bytes) {
+void JsonLines::add_text(std::string_view bytes, const Form* forms) {
   record_ += '"';
   const char* p = bytes.data();
   const char* const end = p + bytes.size();
@@ -103,7 +111,7 @@ void JsonLines::add_text(std::string_view bytes) {
     }
     const auto plain = static_cast<std::size_t>(__builtin_ctz(found));
     record_.append(p, plain);
-    const Form& form = forms_[static_cast<unsigned char>(p[plain])];
+    const Form& form = forms[static_cast<unsigned char>(p[plain])];
     record_.append(form.bytes, form.size);
     p += plain + 1;
   }
@@ -115,7 +123,7 @@ void JsonLines::add_text(std::string_view bytes) {
     char piece[16 * kFormBytes];
     char* to = piece;
     for (std::size_t i = 0; i < n; ++i) {
-      const Form& form = forms_[static_cast<unsigned char>(p[i])];
+      const Form& form = forms[static_cast<unsigned char>(p[i])];
       std::memcpy(to, form.bytes, kFormBytes);
       to += form.size;
     }
@@ -170,21 +178,20 @@ void JsonLines::entry_found(EntryBuffer& entry) {
   // The writer of results makes the lines as they are written, in place; a translation one
   // byte for one is left to the way out.
   results_.entry_found(entry);
-  const bool one_for_one = plan_.translate_nonascii && !plan_.translate_umlaute;
   if (found_in_list_++ == 0) {
     begin_record("begin");
     record_ += ",\"list\":";
     record_ += list_;
     send();
   }
-  char line[kOutputColumns];
-  auto written = [&](std::size_t i) {
-    const std::string_view text = written_line(entry.line(i));
-    if (!one_for_one) return text;
-    for (std::size_t k = 0; k < text.size(); ++k)
-      line[k] = outside_printable(text[k]) ? translation_.translate_char(text[k]) : text[k];
-    return std::string_view(line, text.size());
-  };
+  // The file name is looked for in the head line as written: a byte translated to a blank ends
+  // it.
+  const std::string_view head = written_line(entry.line(0));
+  char translated[kOutputColumns];
+  for (std::size_t k = 0; k < head.size(); ++k) {
+    const auto b = static_cast<unsigned char>(head[k]);
+    translated[k] = line_forms_[b].size == 1 ? line_forms_[b].bytes[0] : head[k];
+  }
   begin_record("entry");
   record_ += ",\"list\":";
   record_ += list_;
@@ -192,16 +199,18 @@ void JsonLines::entry_found(EntryBuffer& entry) {
   record_ += std::to_string(entry.line_number());
   record_ += ",\"area\":";
   if (in_area_) {
-    add_text(area_.view());
+    add_text(area_.view(), forms_);
   } else {
     record_ += "null";
   }
   record_ += ",\"name\":";
-  add_text(first_word(written(0)));
+  const std::string_view name = first_word(std::string_view(translated, head.size()));
+  add_text(head.substr(static_cast<std::size_t>(name.data() - translated), name.size()),
+           line_forms_);
   record_ += ",\"text\":[";
   for (std::size_t i = 0; i < entry.count(); ++i) {
     if (i > 0) record_ += ',';
-    add_text(written(i));
+    add_text(written_line(entry.line(i)), line_forms_);
   }
   record_ += ']';
   send();

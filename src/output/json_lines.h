@@ -42,9 +42,10 @@ class JsonLines final : public SearchSink {
  private:
   void close_list();
   void begin_record(std::string_view type);
-  // A JSON string of cp437 bytes, each byte outside printable ASCII but TAB and CR as the
-  // UTF-8 form of its glyph.
-  void add_text(std::string_view bytes);
+  struct Form;
+  // A JSON string of cp437 bytes, each byte in the form forms gives it (forms_ or line_forms_).
+  void add_text(std::string_view bytes, const Form* forms);
+  void make_form(char c, Form& form);
   // A JSON string already UTF-8.
   void add_string(std::string_view utf8);
   void send();
@@ -65,7 +66,10 @@ class JsonLines final : public SearchSink {
     char bytes[kFormBytes] = {};
     unsigned char size = 0;
   };
+  // Each byte outside printable ASCII but TAB and CR as the UTF-8 form of its glyph.
   Form forms_[256];
+  // The same for the lines of an entry: after translation when it is one byte for one.
+  Form line_forms_[256];
 };
 
 }  // namespace zeb
