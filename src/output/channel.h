@@ -36,6 +36,15 @@ class Channel {
   // Bytes as they are in every mode: the lines made for other programs, whose LF or NUL ends
   // a line as it is.
   void write_bytes(std::string_view bytes) { append(bytes.data(), bytes.size()); }
+  // Room at the end of the buffer for up to n bytes (n at most kRoomLimit) that go out as by
+  // write_bytes, written there in place; what is buffered is sent first when they do not fit.
+  // bytes_written(k) keeps the first k of them.
+  static constexpr std::size_t kRoomLimit = std::size_t{1} << 16;
+  char* room(std::size_t n) {
+    if (kBufferSize - used_ < n) drain();
+    return buffer_.get() + used_;
+  }
+  void bytes_written(std::size_t k) { used_ += k; }
   // The name of a list, an archive member or another file, as names are shown: never a
   // control byte; on a terminal a UTF-8 name as itself (see shown_name).
   void write_name(std::string_view name);
@@ -108,6 +117,7 @@ class Channel {
   Channel* ahead_ = nullptr;
   // Results go out in large writes; the buffer is left unfilled until used.
   static constexpr std::size_t kBufferSize = 1 << 18;
+  static_assert(kRoomLimit <= kBufferSize);
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
 };

@@ -206,6 +206,29 @@ TEST(Channel, BinaryModeKeepsBytes) {
   EXPECT_EQ(written, "a\nb\r\n\n");
 }
 
+// Bytes written in place in the buffer go out as they are, also in text mode, in order with
+// the rest, over many buffer fills; only the bytes kept count.
+TEST(Channel, BytesWrittenInPlaceGoOutAsTheyAre) {
+  std::string written;
+  std::string expected;
+  {
+    Channel out(&written, LineEnds::kCrLf);
+    std::mt19937 random(24);
+    for (int piece = 0; piece < 2000; ++piece) {
+      const std::size_t size = random() % 1000;
+      const std::size_t kept = size == 0 ? 0 : random() % size;
+      char* room = out.room(size);
+      for (std::size_t i = 0; i < size; ++i) room[i] = static_cast<char>('\n' + (piece + i) % 64);
+      out.bytes_written(kept);
+      for (std::size_t i = 0; i < kept; ++i) expected += static_cast<char>('\n' + (piece + i) % 64);
+      out.write_bytes("\n");
+      expected += '\n';
+    }
+  }
+  ASSERT_GT(written.size(), std::size_t{1} << 18);
+  EXPECT_EQ(written, expected);
+}
+
 // Reports beside the results, meeting them in one place: what the results channel holds goes
 // out before a report, and each report line as it ends.
 TEST(Channel, ReportsStandBetweenTheResultsAroundThem) {

@@ -1,5 +1,6 @@
 #include "output/json_lines.h"
 
+#include <charconv>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -25,13 +26,10 @@ std::string_view written_line(std::string_view line) {
   return line.size() > kOutputColumns ? line.substr(0, kOutputColumns) : line;
 }
 
-// The head line's first word after any leading blanks.
-std::string_view first_word(std::string_view line) {
-  std::size_t begin = 0;
-  while (begin < line.size() && (line[begin] == ' ' || line[begin] == '\t')) ++begin;
-  std::size_t end = begin;
-  while (end < line.size() && line[end] != ' ' && line[end] != '\t') ++end;
-  return line.substr(begin, end - begin);
+// Bytes put at to; the end of them.
+char* put(char* to, std::string_view bytes) {
+  std::memcpy(to, bytes.data(), bytes.size());
+  return to + bytes.size();
 }
 
 }  // namespace
@@ -47,6 +45,9 @@ JsonLines::JsonLines(SearchSink& results, Channel& out, const RunPlan& plan,
     make_form(c, forms_[b]);
     make_form(one_for_one && outside_printable(c) ? translation.translate_char(c) : c,
               line_forms_[b]);
+    const Form& line_form = line_forms_[b];
+    const char written = line_form.size == 1 ? line_form.bytes[0] : c;
+    blank_[b] = written == ' ' || written == '\t';
   }
   record_.clear();
 }
@@ -87,8 +88,8 @@ void JsonLines::add_string(std::string_view utf8) {
   record_ += '"';
 }
 
-void JsonLines::add_text(std::string_view bytes, const Form* forms) {
-  record_ += '"';
+char* JsonLines::put_text(char* to, std::string_view bytes, const Form* forms) {
+  *to++ = '"';
   const char* p = bytes.data();
   const char* const end = p + bytes.size();
 #if defined(__SSE2__)
@@ -105,32 +106,28 @@ void JsonLines::add_text(std::string_view bytes, const Form* forms) {
     const std::size_t ahead = left < 16 ? left : 16;
     const unsigned found = left >= 16 ? special(p) : special(end - 16) >> (16 - left);
     if (found == 0) {
-      record_.append(p, ahead);
+      std::memcpy(to, p, ahead);
+      to += ahead;
       p += ahead;
       continue;
     }
     const auto plain = static_cast<std::size_t>(__builtin_ctz(found));
-    record_.append(p, plain);
+    std::memcpy(to, p, plain);
+    to += plain;
     const Form& form = forms[static_cast<unsigned char>(p[plain])];
-    record_.append(form.bytes, form.size);
+    std::memcpy(to, form.bytes, kFormBytes);
+    to += form.size;
     p += plain + 1;
   }
 #endif
-  // A short text (any text without SSE2), sixteen bytes at a time.
-  while (p < end) {
-    const auto left = static_cast<std::size_t>(end - p);
-    const std::size_t n = left < 16 ? left : 16;
-    char piece[16 * kFormBytes];
-    char* to = piece;
-    for (std::size_t i = 0; i < n; ++i) {
-      const Form& form = forms[static_cast<unsigned char>(p[i])];
-      std::memcpy(to, form.bytes, kFormBytes);
-      to += form.size;
-    }
-    record_.append(piece, static_cast<std::size_t>(to - piece));
-    p += n;
+  // A short text (any text without SSE2), byte by byte.
+  for (; p < end; ++p) {
+    const Form& form = forms[static_cast<unsigned char>(*p)];
+    std::memcpy(to, form.bytes, kFormBytes);
+    to += form.size;
   }
-  record_ += '"';
+  *to++ = '"';
+  return to;
 }
 
 void JsonLines::begin_record(std::string_view type) {
@@ -187,33 +184,37 @@ void JsonLines::entry_found(EntryBuffer& entry) {
   // The file name is looked for in the head line as written: a byte translated to a blank ends
   // it.
   const std::string_view head = written_line(entry.line(0));
-  char translated[kOutputColumns];
-  for (std::size_t k = 0; k < head.size(); ++k) {
-    const auto b = static_cast<unsigned char>(head[k]);
-    translated[k] = line_forms_[b].size == 1 ? line_forms_[b].bytes[0] : head[k];
+  std::size_t name_begin = 0;
+  while (name_begin < head.size() && blank_[static_cast<unsigned char>(head[name_begin])]) {
+    ++name_begin;
   }
-  begin_record("entry");
-  record_ += ",\"list\":";
-  record_ += list_;
-  record_ += ",\"line\":";
-  record_ += std::to_string(entry.line_number());
-  record_ += ",\"area\":";
-  if (in_area_) {
-    add_text(area_.view(), forms_);
-  } else {
-    record_ += "null";
+  std::size_t name_end = name_begin;
+  while (name_end < head.size() && !blank_[static_cast<unsigned char>(head[name_end])]) {
+    ++name_end;
   }
-  record_ += ",\"name\":";
-  const std::string_view name = first_word(std::string_view(translated, head.size()));
-  add_text(head.substr(static_cast<std::size_t>(name.data() - translated), name.size()),
-           line_forms_);
-  record_ += ",\"text\":[";
+  // Written in place in the channel's buffer, each text in room for its longest form.
+  out_.write_bytes("{\"type\":\"entry\",\"list\":");
+  out_.write_bytes(list_);
+  constexpr std::size_t kTextRoom = 2 + kOutputColumns * kFormBytes;
+  static_assert(64 + 2 * kTextRoom <= Channel::kRoomLimit);
+  char* const begin = out_.room(64 + 2 * kTextRoom);
+  char* to = put(begin, ",\"line\":");
+  to = std::to_chars(to, to + 20, entry.line_number()).ptr;
+  to = put(to, ",\"area\":");
+  to = in_area_ ? put_text(to, area_.view(), forms_) : put(to, "null");
+  to = put(to, ",\"name\":");
+  to = put_text(to, head.substr(name_begin, name_end - name_begin), line_forms_);
+  to = put(to, ",\"text\":[");
+  out_.bytes_written(static_cast<std::size_t>(to - begin));
   for (std::size_t i = 0; i < entry.count(); ++i) {
-    if (i > 0) record_ += ',';
-    add_text(written_line(entry.line(i)), line_forms_);
+    char* const line_begin = out_.room(1 + kTextRoom + 3);
+    to = line_begin;
+    if (i > 0) *to++ = ',';
+    to = put_text(to, written_line(entry.line(i)), line_forms_);
+    out_.bytes_written(static_cast<std::size_t>(to - line_begin));
   }
-  record_ += ']';
-  send();
+  out_.write_bytes("]}\n");
+  out_.piece_done();
 }
 
 void JsonLines::list_ends() {

@@ -43,8 +43,9 @@ class JsonLines final : public SearchSink {
   void close_list();
   void begin_record(std::string_view type);
   struct Form;
-  // A JSON string of cp437 bytes, each byte in the form forms gives it (forms_ or line_forms_).
-  void add_text(std::string_view bytes, const Form* forms);
+  // A JSON string of cp437 bytes put at to, each byte in the form forms gives it (forms_ or
+  // line_forms_); the end of it. The room there holds 2 + kFormBytes bytes for each byte.
+  static char* put_text(char* to, std::string_view bytes, const Form* forms);
   void make_form(char c, Form& form);
   // A JSON string already UTF-8.
   void add_string(std::string_view utf8);
@@ -70,6 +71,8 @@ class JsonLines final : public SearchSink {
   Form forms_[256];
   // The same for the lines of an entry: after translation when it is one byte for one.
   Form line_forms_[256];
+  // The bytes that are a blank in an entry's line as written: they end the file name.
+  bool blank_[256] = {};
 };
 
 }  // namespace zeb
