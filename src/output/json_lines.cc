@@ -93,8 +93,8 @@ char* JsonLines::put_text(char* to, std::string_view bytes, const Form* forms) {
   const char* p = bytes.data();
   const char* const end = p + bytes.size();
 #if defined(__SSE2__)
-  // Sixteen bytes at a time: the printable ASCII bytes before the first other one go in as they
-  // are, that one as its form. The last bytes are looked at in the last sixteen of the text.
+  // Sixteen bytes at a time: the runs of printable ASCII bytes go in as they are, each other
+  // byte as its form. The last bytes are looked at in the last sixteen of the text.
   auto special = [](const char* at) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
     return outside_printable_mask(v) |
@@ -104,20 +104,30 @@ char* JsonLines::put_text(char* to, std::string_view bytes, const Form* forms) {
   while (bytes.size() >= 16 && p < end) {
     const auto left = static_cast<std::size_t>(end - p);
     const std::size_t ahead = left < 16 ? left : 16;
-    const unsigned found = left >= 16 ? special(p) : special(end - 16) >> (16 - left);
-    if (found == 0) {
-      std::memcpy(to, p, ahead);
-      to += ahead;
-      p += ahead;
-      continue;
+    unsigned found = left >= 16 ? special(p) : special(end - 16) >> (16 - left);
+    // Each run of printable bytes goes in as one copy of sixteen where the text has them, the
+    // slack overwritten.
+    auto copy_run = [](char* to_at, const char* from, std::size_t n, const char* text_end) {
+      if (text_end - from >= 16) {
+        std::memcpy(to_at, from, 16);
+      } else {
+        std::memcpy(to_at, from, n);
+      }
+    };
+    std::size_t at = 0;
+    while (found != 0) {
+      const auto next = static_cast<std::size_t>(__builtin_ctz(found));
+      found &= found - 1;
+      copy_run(to, p + at, next - at, end);
+      to += next - at;
+      const Form& form = forms[static_cast<unsigned char>(p[next])];
+      std::memcpy(to, form.bytes, kFormBytes);
+      to += form.size;
+      at = next + 1;
     }
-    const auto plain = static_cast<std::size_t>(__builtin_ctz(found));
-    std::memcpy(to, p, plain);
-    to += plain;
-    const Form& form = forms[static_cast<unsigned char>(p[plain])];
-    std::memcpy(to, form.bytes, kFormBytes);
-    to += form.size;
-    p += plain + 1;
+    copy_run(to, p + at, ahead - at, end);
+    to += ahead - at;
+    p += ahead;
   }
 #endif
   // A short text (any text without SSE2), byte by byte.
@@ -195,7 +205,7 @@ void JsonLines::entry_found(EntryBuffer& entry) {
   // Written in place in the channel's buffer, each text in room for its longest form.
   out_.write_bytes("{\"type\":\"entry\",\"list\":");
   out_.write_bytes(list_);
-  constexpr std::size_t kTextRoom = 2 + kOutputColumns * kFormBytes;
+  constexpr std::size_t kTextRoom = 2 + kOutputColumns * kFormBytes + 16;
   static_assert(64 + 2 * kTextRoom <= Channel::kRoomLimit);
   char* const begin = out_.room(64 + 2 * kTextRoom);
   char* to = put(begin, ",\"line\":");

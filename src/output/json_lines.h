@@ -44,7 +44,8 @@ class JsonLines final : public SearchSink {
   void begin_record(std::string_view type);
   struct Form;
   // A JSON string of cp437 bytes put at to, each byte in the form forms gives it (forms_ or
-  // line_forms_); the end of it. The room there holds 2 + kFormBytes bytes for each byte.
+  // line_forms_); the end of it. The room there holds 2 + kFormBytes bytes for each byte and 16
+  // more.
   static char* put_text(char* to, std::string_view bytes, const Form* forms);
   void make_form(char c, Form& form);
   // A JSON string already UTF-8.
