@@ -261,6 +261,54 @@ void Channel::append_text_mode(std::string_view bytes) {
   used_ = static_cast<std::size_t>(out - buffer_.get());
 }
 
+void Channel::write_framed(std::string_view text, const Frame* frames, std::size_t count,
+                           std::string_view on, std::string_view off) {
+  // Room for every byte of the text to be a line feed, the frames, and the last
+  // sixteen-byte store of a copy.
+  const std::size_t worst = 2 * text.size() + count * (on.size() + off.size()) + 16;
+  const bool at_once = !glyphs_ && ahead_ == nullptr;
+  if (at_once && kBufferSize - used_ < worst) drain();
+  if (!at_once || kBufferSize - used_ < worst) {
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (frames[i].begin > at) write_result(text.substr(at, frames[i].begin - at));
+      write_bytes(on);
+      write_result(text.substr(frames[i].begin, frames[i].end - frames[i].begin));
+      write_bytes(off);
+      at = frames[i].end;
+    }
+    if (at < text.size()) write_result(text.substr(at));
+    return;
+  }
+  // The whole line in one pass through the buffer.
+  char* out = buffer_.get() + used_;
+  auto copy = [&](std::size_t from, std::size_t to) {
+    if (from >= to) return;
+    if (text_mode_) {
+      out = copy_marked(text.data() + from, text.data() + to, out, LineFeeds(),
+                        [](char, char*& put_to) {
+                          *put_to++ = '\r';
+                          *put_to++ = '\n';
+                        });
+    } else {
+      std::memcpy(out, text.data() + from, to - from);
+      out += to - from;
+    }
+  };
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    copy(at, frames[i].begin);
+    std::memcpy(out, on.data(), on.size());
+    out += on.size();
+    copy(frames[i].begin, frames[i].end);
+    std::memcpy(out, off.data(), off.size());
+    out += off.size();
+    at = frames[i].end;
+  }
+  copy(at, text.size());
+  used_ = static_cast<std::size_t>(out - buffer_.get());
+}
+
 void Channel::write_translated(std::string_view lines, const TranslationTable& table) {
   if (text_mode_ && !terminal_ && append_translated_text_mode(lines, table)) return;
   char piece[256];

@@ -18,6 +18,11 @@ enum class LineEnds { kLf, kCrLf };
 // printable ASCII are shown as the UTF-8 form of their glyph.
 enum class Display { kBytes, kTerminal };
 
+// A place [begin, end) in a text, framed when written (Channel::write_framed).
+struct Frame {
+  std::size_t begin, end;
+};
+
 class Channel {
  public:
   // Writes to an open descriptor.
@@ -30,6 +35,11 @@ class Channel {
 
   // Result text: on a terminal no raw control byte gets through.
   void write_result(std::string_view bytes);
+  // Result text with places framed: before each of the frames (in order, not overlapping)
+  // goes on, after it off, both as they are (write_bytes); the text between them goes out as
+  // by write_result.
+  void write_framed(std::string_view text, const Frame* frames, std::size_t count,
+                    std::string_view on, std::string_view off);
   // The program's own texts: on a terminal its cp437 bytes become UTF-8, BEL still rings.
   void write_text(std::string_view bytes);
   void put(char c) { write_result(std::string_view(&c, 1)); }

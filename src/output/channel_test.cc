@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -194,6 +195,52 @@ TEST(Channel, CrLfStretchGoesOutAsLineByLine) {
     Channel out(&binary, LineEnds::kLf);
     EXPECT_FALSE(out.write_crlf_stretch(stretch, line_ends.data(), count, nullptr));
   }
+}
+
+// Framed text goes out as the same text written piece by piece with the frames between the
+// pieces as they are: in text mode (an LF within the text too), in binary mode, on a terminal
+// and as UTF-8; also where the buffer is nearly full.
+TEST(Channel, FramedTextAsWrittenPieceByPiece) {
+  const std::string text =
+      std::string("4DOS \x82 dos\x01 x\ndos\n") + std::string(40, 'y') + "dos\n";
+  const std::vector<Frame> frames = {{0, 4}, {5, 6}, {7, 10}, {15, 18}, {59, 62}};
+  enum Mode { kText, kBinary, kTerminal, kUtf8 };
+  for (Mode mode : {kText, kBinary, kTerminal, kUtf8}) {
+    for (std::size_t before : {0u, (1u << 18) - 60}) {
+      auto open = [&](std::string* to) {
+        return std::make_unique<Channel>(to, mode == kBinary ? LineEnds::kLf : LineEnds::kCrLf,
+                                         mode == kTerminal ? Display::kTerminal : Display::kBytes);
+      };
+      std::string pieces, framed;
+      {
+        auto out = open(&pieces);
+        if (mode == kUtf8) out->write_utf8();
+        out->write_bytes(std::string(before, '-'));
+        std::size_t at = 0;
+        for (const Frame& f : frames) {
+          out->write_result(std::string_view(text).substr(at, f.begin - at));
+          out->write_bytes("\x1b[1;31m");
+          out->write_result(std::string_view(text).substr(f.begin, f.end - f.begin));
+          out->write_bytes("\x1b[m");
+          at = f.end;
+        }
+        out->write_result(std::string_view(text).substr(at));
+      }
+      {
+        auto out = open(&framed);
+        if (mode == kUtf8) out->write_utf8();
+        out->write_bytes(std::string(before, '-'));
+        out->write_framed(text, frames.data(), frames.size(), "\x1b[1;31m", "\x1b[m");
+      }
+      EXPECT_TRUE(framed == pieces) << "mode " << mode << ", " << before << " bytes before";
+    }
+  }
+  std::string none;
+  {
+    Channel out(&none, LineEnds::kCrLf);
+    out.write_framed("a\n", nullptr, 0, "[", "]");
+  }
+  EXPECT_EQ(none, "a\r\n");
 }
 
 TEST(Channel, BinaryModeKeepsBytes) {

@@ -52,35 +52,74 @@ void write_entry_lines(Channel& out, const EntryBuffer& entry, const Translation
   }
 }
 
+// A line's bytes as written: made ASCII one byte for one when table is given. Lines are short:
+// sixteen bytes are taken at a time (the last sixteen again where the size is no multiple),
+// and only where one of them lies outside printable ASCII is it replaced.
+void copy_written(std::string_view line, char* to, const TranslationTable* table) {
+  const char* from = line.data();
+  const std::size_t n = line.size();
+#if defined(__SSE2__)
+  if (n >= 16) {
+    auto copy_16 = [&](std::size_t at) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at), v);
+      if (table == nullptr) return;
+      for (unsigned mask = outside_printable_mask(v); mask != 0; mask &= mask - 1) {
+        const auto k = at + static_cast<std::size_t>(__builtin_ctz(mask));
+        to[k] = table->translate_char(from[k]);
+      }
+    };
+    for (std::size_t at = 0; at + 16 <= n; at += 16) copy_16(at);
+    if (n % 16 != 0) copy_16(n - 16);
+    return;
+  }
+#endif
+  for (std::size_t k = 0; k < n; ++k) {
+    const char c = from[k];
+    to[k] = table != nullptr && outside_printable(c) ? table->translate_char(c) : c;
+  }
+}
+
 // The entry's lines as written (cut, made ASCII one byte for one when table is given) with the
-// places of the terms framed in colour.
+// places of the terms framed in colour, in one piece.
 void write_lit_lines(Channel& out, const EntryBuffer& entry, const TranslationTable* table,
                      const MatchPlaces& places, std::string_view colour_on) {
+  constexpr std::size_t kLine = kOutputColumns + 1;
+  char written[EntryBuffer::kMaxLines * kLine];
+  std::size_t size = 0, head_size = 0;
   for (std::size_t i = 0; i < entry.count(); ++i) {
     std::string_view line = entry.line(i);
     if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
     if (line.size() > kOutputColumns) line = line.substr(0, kOutputColumns);
-    char written[kOutputColumns + 1];
-    for (std::size_t k = 0; k < line.size(); ++k) {
-      const char c = line[k];
-      written[k] = table != nullptr && outside_printable(c) ? table->translate_char(c) : c;
-    }
-    written[line.size()] = '\n';
-    const std::string_view text(written, line.size() + 1);
-    bool lit[kOutputColumns + 1] = {};
-    places.mark(text, i == 0, lit);
-    // The line end is never framed.
-    std::size_t at = 0;
-    while (at < line.size()) {
-      std::size_t end = at;
-      while (end < line.size() && lit[end] == lit[at]) ++end;
-      if (lit[at]) out.write_bytes(colour_on);
-      out.write_result(text.substr(at, end - at));
-      if (lit[at]) out.write_bytes("\x1b[m");
+    char* to = written + size;
+    copy_written(line, to, table);
+    to[line.size()] = '\n';
+    size += line.size() + 1;
+    if (i == 0) head_size = size;
+  }
+  const std::string_view text(written, size);
+  bool lit[sizeof written];
+  std::memset(lit, 0, size);
+  Frame frames[sizeof written / 2];
+  std::size_t count = 0;
+  if (places.mark(text, head_size, lit)) {
+    // A line end is never framed: a run stops before it.
+    for (std::size_t at = 0; at < size;) {
+      // lit holds bools, each stored as the byte 0 or 1.
+      const void* next = std::memchr(lit + at, 1, size - at);
+      if (next == nullptr) break;
+      at = static_cast<std::size_t>(static_cast<const bool*>(next) - lit);
+      if (written[at] == '\n') {
+        ++at;
+        continue;
+      }
+      std::size_t end = at + 1;
+      while (end < size && lit[end] && written[end] != '\n') ++end;
+      frames[count++] = {at, end};
       at = end;
     }
-    out.put('\n');
   }
+  out.write_framed(text, frames, count, colour_on, "\x1b[m");
 }
 
 // The entry's lines as one stretch of list bytes: each line fits, and each but the last

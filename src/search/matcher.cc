@@ -4,7 +4,9 @@
 #include <emmintrin.h>
 #endif
 
+#include <algorithm>
 #include <array>
+#include <utility>
 
 #include "base/case_fold.h"
 #include "base/list_format.h"
@@ -34,14 +36,6 @@ bool pattern_at(std::string_view line, std::size_t pos, std::string_view pattern
   for (std::size_t k = 0; k < pattern.size(); ++k)
     if (!sign_char_matches(line[pos + k], pattern[k], space)) return false;
   return true;
-}
-
-// Sets lit over every place where term starts in text (compared as folded_equal does).
-void mark_term(std::string_view text, std::string_view term, bool* lit) {
-  if (term.find_first_not_of(' ') == std::string_view::npos || term.size() > text.size()) return;
-  for (std::size_t at = 0; at + term.size() <= text.size(); ++at)
-    if (folded_equal(text.data() + at, term))
-      for (std::size_t k = 0; k < term.size(); ++k) lit[at + k] = true;
 }
 
 }  // namespace
@@ -145,9 +139,55 @@ EntryMatcher::EntryMatcher(const RunPlan& plan) : plan_(plan), name_only_(plan.f
   prepare(plan.oinclude, oinclude_);
 }
 
+MatchPlaces::Term::Term(std::string text_in)
+    : text(std::move(text_in)),
+      scan(text, true),
+      holds_line_feed(text.find('\n') != std::string::npos),
+      lights(text.find_first_not_of(' ') != std::string::npos) {}
+
+// Sets lit over every place where term starts in text (compared as folded_equal does); true
+// when there was one.
+bool MatchPlaces::mark_term(std::string_view text, const Term& term, bool* lit) {
+  const std::size_t size = term.text.size();
+  if (!term.lights || size > text.size()) return false;
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  bool any = false;
+  if (size == term.scan.size()) {
+    // The scan skips the places where the term cannot start many at a time.
+    for (const char* at = term.scan.find(begin, end); at != nullptr;
+         at = term.scan.find(at + 1, end)) {
+      std::fill_n(lit + (at - begin), size, true);
+      any = true;
+    }
+    return any;
+  }
+  for (std::size_t at = 0; at + size <= text.size(); ++at) {
+    if (folded_equal(begin + at, term.text)) {
+      std::fill_n(lit + at, size, true);
+      any = true;
+    }
+  }
+  return any;
+}
+
+// A term without LF cannot reach across the LF that ends a line: the lines are searched as
+// one text. One with an LF is searched in each line on its own.
+bool MatchPlaces::mark_in_lines(std::string_view lines, const Term& term, bool* lit) {
+  if (!term.holds_line_feed) return mark_term(lines, term, lit);
+  bool any = false;
+  for (std::size_t at = 0; at < lines.size();) {
+    std::size_t end = lines.find('\n', at);
+    end = end == std::string_view::npos ? lines.size() : end + 1;
+    any |= mark_term(lines.substr(at, end - at), term, lit + at);
+    at = end;
+  }
+  return any;
+}
+
 MatchPlaces::MatchPlaces(const RunPlan& plan, const TranslationTable* table)
     : name_only_(plan.filenamesuche) {
-  auto prepare = [&](const auto& list, std::vector<std::string>& terms) {
+  auto prepare = [&](const auto& list, std::vector<Term>& terms) {
     for (const auto& term : list) {
       std::string text(term.view());
       if (table != nullptr) {
@@ -160,7 +200,7 @@ MatchPlaces::MatchPlaces(const RunPlan& plan, const TranslationTable* table)
             term.view().find('\n') == std::string_view::npos)
           text.pop_back();
       }
-      terms.push_back(std::move(text));
+      terms.emplace_back(std::move(text));
     }
   };
   prepare(plan.such, such_);
@@ -168,17 +208,19 @@ MatchPlaces::MatchPlaces(const RunPlan& plan, const TranslationTable* table)
   prepare(plan.oinclude, others_);
 }
 
-void MatchPlaces::mark(std::string_view line, bool head_line, bool* lit) const {
-  for (const auto& term : others_) mark_term(line, term, lit);
+bool MatchPlaces::mark(std::string_view lines, std::size_t head_size, bool* lit) const {
+  bool any = false;
+  for (const auto& term : others_) any |= mark_in_lines(lines, term, lit);
   if (!name_only_) {
-    for (const auto& term : such_) mark_term(line, term, lit);
-    return;
+    for (const auto& term : such_) any |= mark_in_lines(lines, term, lit);
+    return any;
   }
-  if (!head_line) return;
-  // The text before the first '.', or the whole line when it has none.
-  std::string_view name = line.substr(0, file_name_length(line.data(), line.size()));
+  if (head_size == 0) return any;
+  // The text before the head line's first '.', or the whole line when it has none.
+  std::string_view name = lines.substr(0, file_name_length(lines.data(), head_size));
   if (!name.empty() && name.back() == '\n') name.remove_suffix(1);
-  for (const auto& term : such_) mark_term(name, term, lit);
+  for (const auto& term : such_) any |= mark_term(name, term, lit);
+  return any;
 }
 
 bool EntryMatcher::in_entry(const Term& term, const EntryBuffer& entry, const Runs& runs) {

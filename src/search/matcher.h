@@ -57,12 +57,25 @@ class MatchPlaces {
   // plan says so); the terms are then made so as well. nullptr: written as they are.
   MatchPlaces(const RunPlan& plan, const TranslationTable* table);
 
-  // Sets lit[i] for each byte i of the written line (its LF included, lit.size() bytes at
-  // least) that lies in a place where a term occurs. A term made only of blanks lights nothing.
-  void mark(std::string_view line, bool head_line, bool* lit) const;
+  // Sets lit[i] for each byte i of the written lines (each ending with its LF, one after
+  // another; lit.size() bytes at least) that lies in a place where a term occurs; true when it
+  // set any. head_size: the bytes of the head line at their start (0: it is not among them).
+  // A term made only of blanks lights nothing; none reaches from one line into the next.
+  bool mark(std::string_view lines, std::size_t head_size, bool* lit) const;
 
  private:
-  std::vector<std::string> such_, others_;
+  struct Term {
+    explicit Term(std::string text);
+    std::string text;
+    TermScan scan;  // searches the whole text when it is short enough for it
+    bool holds_line_feed;
+    bool lights;  // false when the term is empty or made only of blanks
+  };
+
+  static bool mark_term(std::string_view text, const Term& term, bool* lit);
+  static bool mark_in_lines(std::string_view lines, const Term& term, bool* lit);
+
+  std::vector<Term> such_, others_;
   bool name_only_;
 };
 

@@ -116,7 +116,7 @@ TEST_F(Match, NewFileSignsOnTheHeadLineOnly) {
 // The places lit in a written line, as a string of '^' under each lit byte.
 std::string lit_places(const RunPlan& plan, std::string_view line, bool head) {
   bool lit[200] = {};
-  MatchPlaces(plan, nullptr).mark(line, head, lit);
+  MatchPlaces(plan, nullptr).mark(line, head ? line.size() : 0, lit);
   std::string marks;
   for (std::size_t i = 0; i < line.size(); ++i) marks += lit[i] ? '^' : ' ';
   return marks;
@@ -139,6 +139,31 @@ TEST_F(Match, PlacesAsTheMatcherComparesThem) {
   s().such.add("dos ");
   EXPECT_EQ(lit_places(settings_, "4DOS.ZIP 1 dos x\n", true), "                 ");
   EXPECT_EQ(lit_places(settings_, "4DOS ZIP dos \n", true), " ^^^^    ^^^^ ");
+}
+
+// The lines of an entry are marked in one go: the head line's name only in the head line, a
+// term with an LF within a line only, never from one line into the next.
+TEST_F(Match, PlacesInTheLinesOfAnEntry) {
+  const std::string lines = "DOS.ZIP 1 dos\n dos\nx dos\n";
+  auto marks = [&](std::size_t head_size) {
+    bool lit[64] = {};
+    const bool any = MatchPlaces(settings_, nullptr).mark(lines, head_size, lit);
+    std::string shown;
+    for (std::size_t i = 0; i < lines.size(); ++i) shown += lit[i] ? '^' : ' ';
+    return (any ? "+" : "-") + shown;
+  };
+  s().such.add("dos");
+  EXPECT_EQ(marks(14), "+^^^       ^^^  ^^^   ^^^ ");
+  s().filenamesuche = true;
+  EXPECT_EQ(marks(14), "+^^^                      ");
+  EXPECT_EQ(marks(0), "-                         ");
+  s().filenamesuche = false;
+  s().such.clear();
+  s().include.add("s\n");
+  s().oinclude.add("s\n ");  // reaches into the next line only
+  EXPECT_EQ(marks(14), "+            ^^   ^^    ^^");
+  s().include.clear();
+  EXPECT_EQ(marks(14), "-                         ");
 }
 
 }  // namespace
