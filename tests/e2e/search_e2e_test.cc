@@ -210,7 +210,7 @@ TEST_F(Search, HelpAndVersionAloneAreAnsweredBeforeAnyConfig) {
     EXPECT_FALSE(file_exists("out.txt"));
   }
   write_file("ZEB.ZEB", "");
-  // With other arguments "-h" is what the spec makes of it: here the list's name.
+  // With other arguments "-h" is an ordinary argument: here the list's name.
   RunResult r = run({"-h", "dos"});
   EXPECT_EQ(r.out, crlf("ZEB 3.1 (ZANTO QUERBAN-TOLMIXERS)\nFileliste: |-h"
                         "|\n\aFileliste nicht vorhanden bzw. fehlerhaft!\n"));
