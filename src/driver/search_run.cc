@@ -77,27 +77,39 @@ std::optional<SearchEnd> stop_asked(Program& p, RunStop& stop, const Channel* fi
   return std::nullopt;
 }
 
-// bytes_read grows by the bytes of the list searched (after unpacking).
-SearchEnd search_list(Program& p, const RunPlan& plan, RunStop& stop, EntrySearch& search,
-                      ListSource& source, std::string_view name, const Channel* file,
-                      std::uint64_t& bytes_read) {
-  LineReader reader(source, p.run.read_block_size);
+// What a search on the main thread asks once a block: Esc, a signal, a reader gone.
+struct MainStop {
+  Program& p;
+  RunStop& stop;
+  const Channel* file;
+  std::optional<SearchEnd> asked() { return stop_asked(p, stop, file); }
+  // A read that gave up waiting, for a signal.
+  bool signalled() const { return pending_signal() != 0; }
+  // A read given up for the stop is no fault of the list.
+  bool stopped() const { return stop.stopped(); }
+};
+
+// Searches one list; halt tells whether to stop (MainStop, or a worker's stop). bytes_read
+// grows by the bytes of the list searched (after unpacking).
+template <typename Halt>
+SearchEnd search_list(const RunPlan& plan, std::size_t block_size, Halt& halt, EntrySearch& search,
+                      ListSource& source, std::string_view name, std::uint64_t& bytes_read) {
+  LineReader reader(source, block_size);
   ListScanner scanner(plan, search);
   search.begin_list(name);
   do {
     reader.refill(search.entry());
     // A read that gave up waiting, for a signal: what came before it is searched already.
-    if (reader.failed() && pending_signal() != 0) return SearchEnd::kSignal;
+    if (reader.failed() && halt.signalled()) return SearchEnd::kSignal;
     const char* searched = scanner.scan(reader.begin(), reader.end(), reader.at_eof());
     bytes_read += static_cast<std::uint64_t>(searched - reader.begin());
     reader.consume_to(searched);
     // Asked after the block, so that the bytes read before a signal arrived are searched.
     if (reader.at_eof()) break;
-    if (const auto end = stop_asked(p, stop, file)) return *end;
+    if (const auto end = halt.asked()) return *end;
   } while (!reader.at_eof());
   if (reader.failed()) {
-    // A read given up for the stop is no fault of the list.
-    if (stop.stopped()) return SearchEnd::kEsc;
+    if (halt.stopped()) return SearchEnd::kEsc;
     // An entry whose last line was whole when the list failed is decided as at the end of a
     // list (a next line that is no continuation has closed it already); one whose last line
     // was cut is left undecided, as the bytes lost may belong to it.
@@ -177,9 +189,10 @@ void save_settings(Program& p) {
 // reported, and the next one searched.
 SearchEnd search_lists(Program& p, const RunPlan& plan, RunStop& stop, EntrySearch& search,
                        ListFeed& lists, const Channel* file, std::uint64_t& bytes_read) {
+  MainStop halt{p, stop, file};
   do {
-    const SearchEnd end =
-        search_list(p, plan, stop, search, lists.source(), lists.name(), file, bytes_read);
+    const SearchEnd end = search_list(plan, p.run.read_block_size, halt, search, lists.source(),
+                                      lists.name(), bytes_read);
     if (stopped(end) || !lists.collection()) return end;
     if (end == SearchEnd::kFailed) report_in_one_line(p.err, lists.read_failure());
     // Also between two lists: each may be a single block, never asked within.

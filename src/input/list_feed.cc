@@ -15,12 +15,21 @@ constexpr std::size_t kStepsAhead = 8;
 
 }  // namespace
 
-ListFeed::OwnedFd::~OwnedFd() {
+OwnedFd& OwnedFd::operator=(OwnedFd&& other) noexcept {
+  if (this != &other) {
+    if (fd >= 0) ::close(fd);
+    fd = other.fd;
+    other.fd = -1;
+  }
+  return *this;
+}
+
+OwnedFd::~OwnedFd() {
   if (fd >= 0) ::close(fd);
 }
 
-ListFeed::ListFeed(std::vector<FileIdentity> excluded, StopCheck& stop)
-    : excluded_(std::move(excluded)), stop_(stop), read_ahead_(stop) {}
+ListFeed::ListFeed(std::vector<FileIdentity> excluded, StopCheck& stop, bool dealt)
+    : excluded_(std::move(excluded)), stop_(stop), dealt_(dealt), read_ahead_(stop) {}
 
 // The steps go first: their unpacking is given up before the thread ends.
 ListFeed::~ListFeed() {
@@ -41,6 +50,10 @@ bool ListFeed::open(std::string_view path, SignalWatch* watch) {
   if (!walker_->open()) {
     fault_ = ListFault::kCannotOpen;
     return false;
+  }
+  if (dealt_) {
+    if (!reach_first_turn()) fault_ = ListFault::kCannotOpen;
+    return fault_ == ListFault::kNone;
   }
   walk_ahead();
   if (!reach_list()) fault_ = ListFault::kCannotOpen;
@@ -118,8 +131,81 @@ bool ListFeed::reach_list() {
 }
 
 Fault ListFeed::read_failure() const {
-  return Fault{Fault::What::kListUnfinished, std::string(name()), read_failure_text(source()),
-               source().failed_member()};
+  return list_read_failure(name(), source());
+}
+
+// The first list of a dealt walk is opened here, so that a directory whose lists all fail
+// is known before the search, as without dealing; the failures on the way are passed over.
+bool ListFeed::reach_first_turn() {
+  while (true) {
+    ListTurn turn;
+    const bool reached = walk_to_turn(turn);
+    for (Fault& fault : turn.passed_over) passed_over_.push_back(std::move(fault));
+    if (!reached) return false;
+    turn.passed_over.clear();
+    open_turn(turn, stop_);
+    if (!turn.fault) {
+      first_.emplace(std::move(turn));
+      return true;
+    }
+    passed_over_.push_back(std::move(*turn.fault));
+  }
+}
+
+// Walks to the next list, noting the failures on the way in the turn; false when the walk
+// ended first.
+bool ListFeed::walk_to_turn(ListTurn& turn) {
+  while (!walked_) {
+    if (!walker_->next()) {
+      walked_ = true;
+      break;
+    }
+    switch (walker_->kind()) {
+      case DirectoryWalker::Kind::kList:
+        turn.has_list = true;
+        turn.name = walker_->path();
+        turn.file.fd = walker_->take_fd();
+        turn.share = BudgetShare(budget_, lists_dealt_++);
+        return true;
+      case DirectoryWalker::Kind::kListFailed:
+        turn.passed_over.push_back(Fault{Fault::What::kListUnopened, std::string(walker_->path()),
+                                         std::strerror(walker_->error_number())});
+        break;
+      case DirectoryWalker::Kind::kDirectoryFailed:
+        turn.passed_over.push_back(Fault{Fault::What::kDirectoryUnread,
+                                         std::string(walker_->path()),
+                                         std::strerror(walker_->error_number())});
+        break;
+    }
+  }
+  return false;
+}
+
+std::optional<ListTurn> ListFeed::deal() {
+  std::lock_guard<std::mutex> hold(deal_lock_);
+  std::optional<ListTurn> turn;
+  if (first_) {
+    turn.emplace(std::move(*first_));
+    first_.reset();
+    return turn;
+  }
+  if (walker_ == nullptr) return turn;
+  turn.emplace();
+  if (!walk_to_turn(*turn) && turn->passed_over.empty()) turn.reset();
+  return turn;
+}
+
+void ListFeed::open_turn(ListTurn& turn, StopCheck& stop) {
+  if (!turn.has_list || turn.opened) return;
+  turn.opened = true;
+  turn.list = open_list_file(turn.file.fd, stop, std::move(turn.share));
+  if (turn.list.fault() != ListFault::kNone)
+    turn.fault = Fault{Fault::What::kListUnopened, turn.name, fault_text(turn.list.fault())};
+}
+
+Fault list_read_failure(std::string_view name, const ListSource& source) {
+  return Fault{Fault::What::kListUnfinished, std::string(name), read_failure_text(source),
+               source.failed_member()};
 }
 
 std::optional<FileIdentity> identity_of(int fd) {

@@ -1,12 +1,15 @@
 // The lists of a run, one after the other: the one list named (a file or standard input), or
 // every list in a directory and below it. The lists of a directory are opened a few steps
 // ahead of the search, and packed ones unpacked ahead on a thread of their own, so that
-// unpacking overlaps searching. A list of a directory that cannot be read is passed over; its
-// fault is handed to the caller on the step that passes it.
+// unpacking overlaps searching; or they are dealt out in turns to several threads, each of
+// which opens and reads its list. A list of a directory that cannot be read is passed over;
+// its fault is handed to the caller on the step (or with the turn) that passes it.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,14 +19,43 @@
 #include "input/directory_walker.h"
 #include "input/list_opener.h"
 #include "input/read_ahead.h"
+#include "input/unpack_budget.h"
 
 namespace zeb {
+
+// Closes a descriptor handed over by the walker, after everything that reads it.
+struct OwnedFd {
+  OwnedFd() = default;
+  OwnedFd(OwnedFd&& other) noexcept : fd(other.fd) { other.fd = -1; }
+  OwnedFd& operator=(OwnedFd&& other) noexcept;
+  ~OwnedFd();
+  int fd = -1;
+};
+
+// A list of a directory dealt to a thread, with the lists and directories passed over on the
+// way to it. The last turn of a walk may hold failures alone.
+struct ListTurn {
+  // Their reports stand before the list, in this order.
+  std::vector<Fault> passed_over;
+  bool has_list = false;
+  std::string name;
+  // Declared before the list: closed after it.
+  OwnedFd file;
+  BudgetShare share;
+  bool opened = false;
+  // Open once ListFeed::open_turn has opened it (the first list of the walk comes open).
+  OpenedList list;
+  // The list could not be opened: it is passed over, its report after those above.
+  std::optional<Fault> fault;
+};
 
 class ListFeed {
  public:
   // The files in excluded (the output file, the file behind standard output) are never
-  // searched as lists of a directory. stop is asked while a list is unpacked or waited for.
-  ListFeed(std::vector<FileIdentity> excluded, StopCheck& stop);
+  // searched as lists of a directory. stop is asked while a list is unpacked or waited for
+  // (on the thread that opens the lists). With dealt, the lists of a directory are dealt out
+  // by deal() and read where they are taken; open() then opens only the first.
+  ListFeed(std::vector<FileIdentity> excluded, StopCheck& stop, bool dealt = false);
   ~ListFeed();
   ListFeed(const ListFeed&) = delete;
   ListFeed& operator=(const ListFeed&) = delete;
@@ -53,16 +85,16 @@ class ListFeed {
   // The fault of the current list that could not be read on.
   Fault read_failure() const;
 
- private:
-  // Closes a descriptor handed over by the walker, after everything that reads it.
-  struct OwnedFd {
-    OwnedFd() = default;
-    OwnedFd(const OwnedFd&) = delete;
-    OwnedFd& operator=(const OwnedFd&) = delete;
-    ~OwnedFd();
-    int fd = -1;
-  };
-  // A step of the walk, taken ahead: a list opened (and maybe being unpacked), or a failure
+  // A directory opened with dealt: the next turn of the walk, in its order (the first holds the
+  // list open() opened); none when the walk is over. Safe on several threads at once.
+  std::optional<ListTurn> deal();
+  // Opens the list of a turn on the thread that reads it; its unpackers ask stop. Unpacking
+  // memory is shared by the lists open at once: a list may wait here until the lists before
+  // it are open and what it may need is free.
+  void open_turn(ListTurn& turn, StopCheck& stop);
+
+ private
+     :  // A step of the walk, taken ahead: a list opened (and maybe being unpacked), or a failure
   // to report when its turn comes.
   struct Step {
     OwnedFd file;
@@ -75,9 +107,16 @@ class ListFeed {
   void walk_ahead();
   void take_step(Step& step);
   bool reach_list();
+  bool reach_first_turn();
+  bool walk_to_turn(ListTurn& turn);
 
   std::vector<FileIdentity> excluded_;
   StopCheck& stop_;
+  const bool dealt_;
+  UnpackBudget budget_;
+  std::uint64_t lists_dealt_ = 0;  // the number of the next list dealt
+  std::mutex deal_lock_;
+  std::optional<ListTurn> first_;  // the first turn, opened by open()
   std::string root_;
   OpenedList list_;  // the one list of a run on a single list
   ReadAhead read_ahead_;
@@ -87,6 +126,9 @@ class ListFeed {
   ListFault fault_ = ListFault::kNone;
   std::vector<Fault> passed_over_;
 };
+
+// The fault of a list that could not be read on.
+Fault list_read_failure(std::string_view name, const ListSource& source);
 
 // The file behind a descriptor, or nullopt when it cannot be asked.
 std::optional<FileIdentity> identity_of(int fd);

@@ -146,6 +146,7 @@ OpenedList::OpenedList(OpenedList&& other) noexcept
     : fault_(other.fault_),
       packed_(other.packed_),
       fd_(other.fd_),
+      share_(std::move(other.share_)),
       stop_(std::move(other.stop_)),
       layers_(std::move(other.layers_)) {
   other.fd_ = -1;
@@ -157,6 +158,7 @@ OpenedList& OpenedList::operator=(OpenedList&& other) noexcept {
     fault_ = other.fault_;
     packed_ = other.packed_;
     fd_ = other.fd_;
+    share_ = std::move(other.share_);
     stop_ = std::move(other.stop_);
     layers_ = std::move(other.layers_);
     other.fd_ = -1;
@@ -171,6 +173,7 @@ OpenedList::~OpenedList() {
 void OpenedList::close() {
   // The top layer reads from the ones below it: it goes first.
   while (!layers_.empty()) layers_.pop_back();
+  share_.end();
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
 }
@@ -205,10 +208,12 @@ OpenedList open_list(std::string_view path, StopCheck& stop, SignalWatch* watch)
   return list;
 }
 
-OpenedList open_list_file(int fd, StopCheck& stop) {
+OpenedList open_list_file(int fd, StopCheck& stop, BudgetShare share) {
   OpenedList list;
   list.ask(stop);
+  list.share_ = std::move(share);
   list.read_from(fd, true);
+  list.share_.opened();
   return list;
 }
 
@@ -315,8 +320,10 @@ void OpenedList::read_from(int fd, bool file, SignalWatch* watch) {
                                               " Bytes lang; ein Teil eines mehrteiligen Archivs?"));
       return;
     }
+    share_.take(packing);
     add<PackedSource>(packing, *top, *stop_, file ? fd : -1);
   } else {
+    share_.take(packing);
     // What a stream unpacks to may be an archive itself (a packed tar). compress and the
     // older lz4 format are left to libarchive.
     Unpacker* stream = nullptr;
@@ -338,6 +345,7 @@ void OpenedList::read_from(int fd, bool file, SignalWatch* watch) {
       // A list refused is never read on: its unpacker's memory goes back now.
       stream->release();
     } else if (is_archive(packing)) {
+      share_.take(packing);
       add<PackedSource>(packing, *top, *stop_, -1, stream);
     }
   }

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "input/unpack_budget.h"
 #include "search/list_source.h"
 
 namespace zeb {
@@ -40,7 +41,7 @@ class OpenedList {
 
  private:
   friend OpenedList open_list(std::string_view path, StopCheck& stop, SignalWatch* watch);
-  friend OpenedList open_list_file(int fd, StopCheck& stop);
+  friend OpenedList open_list_file(int fd, StopCheck& stop, BudgetShare share);
   // The check the unpacking layers ask, passed on to the one that holds now.
   struct StopRelay final : StopCheck {
     bool should_stop() override { return to.load(std::memory_order_relaxed)->should_stop(); }
@@ -59,6 +60,7 @@ class OpenedList {
   ListFault fault_ = ListFault::kNone;
   bool packed_ = false;
   int fd_ = -1;                      // the file opened here (standard input is left open)
+  BudgetShare share_;                // what its unpackers may hold, until it is closed
   std::unique_ptr<StopRelay> stop_;  // in place however the list moves
   // Each layer reads from the one before it: the file, its first bytes again, the unpacker.
   std::vector<std::unique_ptr<ListSource>> layers_;
@@ -68,8 +70,9 @@ class OpenedList {
 // With a watch, a read that waits for the list's bytes (a pipe whose writer is silent) gives
 // up when a termination signal arrives.
 OpenedList open_list(std::string_view path, StopCheck& stop, SignalWatch* watch = nullptr);
-// Reads the list from fd, a regular file already open; fd is left open.
-OpenedList open_list_file(int fd, StopCheck& stop);
+// Reads the list from fd, a regular file already open; fd is left open. Its unpackers are
+// made once share has taken what they may hold; the share ends when the list is closed.
+OpenedList open_list_file(int fd, StopCheck& stop, BudgetShare share = {});
 
 // The report line of a fault (code page 437, ends with a line feed).
 const char* fault_text(ListFault fault);
