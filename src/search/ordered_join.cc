@@ -1,0 +1,158 @@
+#include "search/ordered_join.h"
+
+#include <chrono>
+#include <thread>
+
+namespace zeb {
+
+namespace {
+
+// How long the calling thread waits for the head before it asks the stop again.
+constexpr std::chrono::milliseconds kLookEvery{5};
+
+}  // namespace
+
+struct OrderedJoin::Slot {
+  ResultRecord record;
+  bool done = false;  // the item's worker is through with it
+};
+
+OrderedJoin::OrderedJoin(Options options) : options_(options) {
+  if (options_.slots == 0) options_.slots = 1;
+  for (std::size_t i = 0; i < options_.slots; ++i) {
+    slots_.push_back(std::make_unique<Slot>());
+    slots_.back()->record.on_hand_over([this] { wake_caller(); });
+  }
+}
+
+OrderedJoin::~OrderedJoin() = default;
+
+void OrderedJoin::wake_caller() {
+  { std::lock_guard<std::mutex> hold(lock_); }
+  caller_.notify_one();
+}
+
+long OrderedJoin::run(JoinWork& work, SearchSink& to, const std::function<bool()>& stop) {
+  head_ = next_ = 0;
+  dealt_ = stopped_ = begun_ = false;
+  quit_ = false;
+  std::vector<std::thread> workers;
+  const unsigned count = options_.workers > 0 ? options_.workers : 1;
+  for (unsigned i = 0; i < count; ++i) workers.emplace_back([this, &work] { work_on(work); });
+  long found = 0;
+  while (true) {
+    if (stop()) {
+      stopped_ = true;
+      break;
+    }
+    if (!replay_head(work, to, stop, found)) break;
+  }
+  quit();
+  for (std::thread& worker : workers) worker.join();
+  return found;
+}
+
+void OrderedJoin::quit() {
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    quit_ = true;
+  }
+  workers_.notify_all();
+}
+
+// One step of the replay: what the head item has recorded, or its end. False when the run is
+// over.
+bool OrderedJoin::replay_head(JoinWork& work, SearchSink& to, const std::function<bool()>& stop,
+                              long& found) {
+  const std::size_t slot = head_ % options_.slots;
+  Slot& head = *slots_[slot];
+  {
+    std::unique_lock<std::mutex> hold(lock_);
+    caller_.wait_for(hold, kLookEvery, [&] { return head_ < next_ || dealt_; });
+    if (head_ >= next_) return !dealt_;
+  }
+  if (!begun_) {
+    as_ = work.item_begins(slot);
+    begun_ = true;
+  }
+  while (head.record.replay_chunk(to, scratch_, as_, found)) {
+    // A worker may wait for its record to shrink.
+    { std::lock_guard<std::mutex> hold(lock_); }
+    workers_.notify_all();
+    if (stop()) {
+      stopped_ = true;
+      return false;
+    }
+  }
+  {
+    std::unique_lock<std::mutex> hold(lock_);
+    if (!head.done) {
+      caller_.wait_for(hold, kLookEvery, [&] { return head.done || head.record.ready(); });
+      return true;
+    }
+  }
+  // Its last chunk was handed over before it was done.
+  if (head.record.ready()) return true;
+  begun_ = false;
+  const bool on = work.item_ends(slot);
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    ++head_;
+  }
+  workers_.notify_all();
+  return on;
+}
+
+void OrderedJoin::work_on(JoinWork& work) {
+  std::uint64_t n = 0;
+  while (next_item(work, n)) {
+    Slot& slot = *slots_[n % options_.slots];
+    JoinHalt halt(*this, slot.record);
+    work.work(n % options_.slots, slot.record, halt);
+    slot.record.hand_over();
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      slot.done = true;
+    }
+    caller_.notify_one();
+  }
+}
+
+// Takes the next item once its slot is free (the item that had it replayed). Items are
+// taken one at a time, so that they are taken in order.
+bool OrderedJoin::next_item(JoinWork& work, std::uint64_t& n) {
+  std::lock_guard<std::mutex> taking(take_lock_);
+  std::size_t slot = 0;
+  {
+    std::unique_lock<std::mutex> hold(lock_);
+    workers_.wait(hold, [&] { return quit_ || dealt_ || next_ < head_ + options_.slots; });
+    if (quit_ || dealt_) return false;
+    n = next_;
+    slot = n % options_.slots;
+    slots_[slot]->record.reset();
+    slots_[slot]->done = false;
+  }
+  const bool taken = work.take(n, slot);
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (taken) {
+      ++next_;
+    } else {
+      dealt_ = true;
+    }
+  }
+  caller_.notify_one();
+  return taken;
+}
+
+bool OrderedJoin::halts(ResultRecord& record) {
+  if (quit_) return true;
+  if (record.held_bytes() <= options_.cap) return false;
+  // What it holds is ready for the replay, which takes it once the item is the head.
+  record.hand_over();
+  std::unique_lock<std::mutex> hold(lock_);
+  workers_.wait(hold, [&] { return quit_ || record.handed_bytes() <= options_.cap / 2; });
+  return quit_;
+}
+
+}  // namespace zeb

@@ -1,0 +1,112 @@
+// Numbered items of work (the pieces of a list, the lists of a directory) done on several
+// worker threads, what each finds recorded, and reported by the calling thread strictly in
+// the items' order: only that thread writes. The item at the head of the order is replayed
+// while it is worked on; an item behind it whose record grows past a cap waits until it is
+// the head, so the memory held stays bounded. The stop is asked by the calling thread alone,
+// between replays; the workers quit at their next block.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "search/entry_buffer.h"
+#include "search/result_record.h"
+
+namespace zeb {
+
+class JoinHalt;
+
+// What the items are. Each item in work has a slot of its own (item n: slot n % slots()),
+// where the work keeps what it needs besides the record.
+class JoinWork {
+ public:
+  // On a worker, one at a time and in the items' order: makes item n ready in slot; false
+  // when there is no item n (the work is all dealt).
+  virtual bool take(std::uint64_t n, std::size_t slot) = 0;
+  // On a worker: does the item in slot, recording what it finds into record, and asks
+  // halt.stops() once a block.
+  virtual void work(std::size_t slot, ResultRecord& record, JoinHalt& halt) = 0;
+  // On the calling thread, before the item's first report is replayed (what stands before
+  // it is written here): how its record is replayed.
+  virtual ReplayAs item_begins(std::size_t slot) = 0;
+  // On the calling thread, after the item's last report: false ends the run there, the
+  // items after it left unreported.
+  virtual bool item_ends(std::size_t slot) = 0;
+
+ protected:
+  ~JoinWork() = default;
+};
+
+class OrderedJoin {
+ public:
+  struct Options {
+    unsigned workers = 2;
+    // Items taken at once: the records held are at most this many.
+    std::size_t slots = 4;
+    // The bytes an item's record may hold before its worker waits for the replay.
+    std::size_t cap = std::size_t{1} << 20;
+  };
+
+  explicit OrderedJoin(Options options);
+  ~OrderedJoin();
+  OrderedJoin(const OrderedJoin&) = delete;
+  OrderedJoin& operator=(const OrderedJoin&) = delete;
+
+  std::size_t slots() const { return options_.slots; }
+
+  // Does the work and replays it into to, in order, until the items are all done, an item's
+  // end ends the run, or stop (asked between replays, at least every few milliseconds)
+  // says to stop. Gives the entries replayed.
+  long run(JoinWork& work, SearchSink& to, const std::function<bool()>& stop);
+  // Whether the last run was stopped by stop.
+  bool stopped() const { return stopped_; }
+
+ private:
+  friend class JoinHalt;
+  struct Slot;
+
+  void work_on(JoinWork& work);
+  bool next_item(JoinWork& work, std::uint64_t& n);
+  bool halts(ResultRecord& record);
+  void wake_caller();
+  bool replay_head(JoinWork& work, SearchSink& to, const std::function<bool()>& stop, long& found);
+  void quit();
+
+  Options options_;
+  std::vector<std::unique_ptr<Slot>> slots_;
+  EntryBuffer scratch_;
+  std::mutex take_lock_;  // one worker takes an item at a time
+  std::mutex lock_;
+  std::condition_variable caller_;   // the head grew or ended, or the work is all dealt
+  std::condition_variable workers_;  // the head moved on or was replayed, or the stop
+  std::atomic<bool> quit_{false};
+  std::uint64_t head_ = 0;  // the item replayed now
+  std::uint64_t next_ = 0;  // the next item to take
+  bool dealt_ = false;      // no item next_: the work is all dealt
+  bool stopped_ = false;
+  // On the calling thread: whether the head's item_begins was called, and what it said.
+  bool begun_ = false;
+  ReplayAs as_;
+};
+
+// What a worker asks once a block.
+class JoinHalt {
+ public:
+  // Whether the item is to stop (the run stops). Waits while the record holds more than the
+  // cap until the replay has taken it.
+  bool stops() { return join_.halts(record_); }
+
+ private:
+  friend class OrderedJoin;
+  JoinHalt(OrderedJoin& join, ResultRecord& record) : join_(join), record_(record) {}
+  OrderedJoin& join_;
+  ResultRecord& record_;
+};
+
+}  // namespace zeb

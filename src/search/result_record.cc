@@ -1,0 +1,175 @@
+#include "search/result_record.h"
+
+#include <cstring>
+
+#include "search/entry_buffer.h"
+
+namespace zeb {
+
+namespace {
+
+// A report as recorded: its kind, then what it carries. A text is its size (4 bytes) and its
+// bytes; an entry is its flags, its line count, its line number (8 bytes), the size of each
+// line (2 bytes) and the lines' bytes.
+enum Kind : char { kBegin, kArea, kEntry, kEnd };
+enum Flags : char { kTermSeen = 1, kMarked = 2 };
+
+template <typename T>
+char* put(char* at, T value) {
+  std::memcpy(at, &value, sizeof value);
+  return at + sizeof value;
+}
+
+template <typename T>
+const char* get(const char* at, T& value) {
+  std::memcpy(&value, at, sizeof value);
+  return at + sizeof value;
+}
+
+}  // namespace
+
+char* ResultRecord::reserve(std::size_t size) {
+  if (filling_.capacity() - filling_.size() < size) {
+    if (!filling_.empty()) hand_over();
+    if (filling_.capacity() < size) filling_.reserve(size > kChunkSize ? size : kChunkSize);
+  }
+  const std::size_t at = filling_.size();
+  // The chunk's capacity is reserved: growing within it never moves the bytes.
+  filling_.resize(at + size);
+  return filling_.data() + at;
+}
+
+void ResultRecord::list_begins(std::string_view name) {
+  char* at = put(reserve(1 + 4 + name.size()), kBegin);
+  at = put(at, static_cast<std::uint32_t>(name.size()));
+  std::memcpy(at, name.data(), name.size());
+}
+
+void ResultRecord::area_entered(std::string_view heading) {
+  saw_area_ = true;
+  marking_ = false;
+  char* at = put(reserve(1 + 4 + heading.size()), kArea);
+  at = put(at, static_cast<std::uint32_t>(heading.size()));
+  std::memcpy(at, heading.data(), heading.size());
+}
+
+void ResultRecord::entry_found(EntryBuffer& entry) {
+  std::size_t size = 1 + 1 + 1 + 8;
+  for (std::size_t i = 0; i < entry.count(); ++i) size += 2 + entry.line(i).size();
+  char* at = put(reserve(size), kEntry);
+  at = put(at, static_cast<char>((entry.term_seen() ? kTermSeen : 0) | (marking_ ? kMarked : 0)));
+  at = put(at, static_cast<std::uint8_t>(entry.count()));
+  at = put(at, entry.line_number());
+  for (std::size_t i = 0; i < entry.count(); ++i)
+    at = put(at, static_cast<std::uint16_t>(entry.line(i).size()));
+  for (std::size_t i = 0; i < entry.count(); ++i) {
+    std::memcpy(at, entry.line(i).data(), entry.line(i).size());
+    at += entry.line(i).size();
+  }
+}
+
+void ResultRecord::list_ends() {
+  *reserve(1) = kEnd;
+}
+
+void ResultRecord::hand_over() {
+  if (filling_.empty()) return;
+  const std::size_t size = filling_.size();
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    ready_.push_back(std::move(filling_));
+    filling_ = std::vector<char>();
+    if (!spare_.empty()) {
+      filling_ = std::move(spare_.back());
+      spare_.pop_back();
+    }
+    handed_ += size;
+  }
+  if (on_hand_over_) on_hand_over_();
+}
+
+bool ResultRecord::ready() const {
+  std::lock_guard<std::mutex> hold(lock_);
+  return !ready_.empty();
+}
+
+bool ResultRecord::replay_chunk(SearchSink& to, EntryBuffer& scratch, const ReplayAs& as,
+                                long& found) {
+  std::vector<char> chunk;
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (ready_.empty()) return false;
+    chunk = std::move(ready_.front());
+    ready_.pop_front();
+  }
+  const char* at = chunk.data();
+  const char* end = at + chunk.size();
+  while (at < end) {
+    char kind = 0;
+    at = get(at, kind);
+    if (kind == kEnd) {
+      to.list_ends();
+    } else if (kind == kBegin || kind == kArea) {
+      std::uint32_t size = 0;
+      at = get(at, size);
+      const std::string_view text(at, size);
+      at += size;
+      if (kind == kBegin) {
+        to.list_begins(text);
+      } else {
+        to.area_entered(text);
+      }
+    } else {
+      char flags = 0;
+      std::uint8_t count = 0;
+      std::uint64_t line_number = 0;
+      at = get(get(get(at, flags), count), line_number);
+      const char* text = at + 2 * count;
+      scratch.clear();
+      for (std::size_t i = 0; i < count; ++i) {
+        std::uint16_t size = 0;
+        at = get(at, size);
+        scratch.add({text, size});
+        text += size;
+      }
+      at = text;
+      if ((flags & kMarked) != 0 && as.drop_marked) continue;
+      scratch.set_line_number(line_number + as.line_offset);
+      if ((flags & kTermSeen) != 0) scratch.note_term_seen();
+      ++found;
+      to.entry_found(scratch);
+    }
+  }
+  const std::size_t size = chunk.size();
+  chunk.clear();
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    spare_.push_back(std::move(chunk));
+  }
+  handed_ -= size;
+  return true;
+}
+
+long ResultRecord::replay(SearchSink& to, EntryBuffer& scratch, const ReplayAs& as) {
+  long found = 0;
+  while (replay_chunk(to, scratch, as, found)) {
+  }
+  return found;
+}
+
+void ResultRecord::reset() {
+  if (!filling_.empty()) {
+    filling_.clear();
+  }
+  std::lock_guard<std::mutex> hold(lock_);
+  while (!ready_.empty()) {
+    ready_.front().clear();
+    spare_.push_back(std::move(ready_.front()));
+    ready_.pop_front();
+  }
+  handed_ = 0;
+  marking_ = false;
+  saw_area_ = false;
+}
+
+}  // namespace zeb
