@@ -30,8 +30,7 @@
 #include "output/list_tally.h"
 #include "output/result_sink.h"
 #include "search/entry_search.h"
-#include "search/line_reader.h"
-#include "search/list_scanner.h"
+#include "search/list_search.h"
 
 namespace zeb {
 
@@ -54,15 +53,6 @@ void start_cycle(Program& p, const std::string& argv0) {
   s.editor.assign("edit");
   s.mask_file.clear();
   s.program_path.assign_cut(argv0);
-}
-
-// How a search ends: at the end of its lists, at a list that could not be read on, or
-// stopped on the way (Esc; a termination signal; the reader of the results went away), what was
-// found so far then written out as far as it can be.
-enum class SearchEnd { kDone, kFailed, kEsc, kSignal, kReaderGone };
-
-bool stopped(SearchEnd end) {
-  return end == SearchEnd::kEsc || end == SearchEnd::kSignal || end == SearchEnd::kReaderGone;
 }
 
 // What stops a search where it is, looked at once a block: file is the output file's channel,
@@ -88,37 +78,6 @@ struct MainStop {
   // A read given up for the stop is no fault of the list.
   bool stopped() const { return stop.stopped(); }
 };
-
-// Searches one list; halt tells whether to stop (MainStop, or a worker's stop). bytes_read
-// grows by the bytes of the list searched (after unpacking).
-template <typename Halt>
-SearchEnd search_list(const RunPlan& plan, std::size_t block_size, Halt& halt, EntrySearch& search,
-                      ListSource& source, std::string_view name, std::uint64_t& bytes_read) {
-  LineReader reader(source, block_size);
-  ListScanner scanner(plan, search);
-  search.begin_list(name);
-  do {
-    reader.refill(search.entry());
-    // A read that gave up waiting, for a signal: what came before it is searched already.
-    if (reader.failed() && halt.signalled()) return SearchEnd::kSignal;
-    const char* searched = scanner.scan(reader.begin(), reader.end(), reader.at_eof());
-    bytes_read += static_cast<std::uint64_t>(searched - reader.begin());
-    reader.consume_to(searched);
-    // Asked after the block, so that the bytes read before a signal arrived are searched.
-    if (reader.at_eof()) break;
-    if (const auto end = halt.asked()) return *end;
-  } while (!reader.at_eof());
-  if (reader.failed()) {
-    if (halt.stopped()) return SearchEnd::kEsc;
-    // An entry whose last line was whole when the list failed is decided as at the end of a
-    // list (a next line that is no continuation has closed it already); one whose last line
-    // was cut is left undecided, as the bytes lost may belong to it.
-    if (reader.line_ended()) search.flush_entry();
-    return SearchEnd::kFailed;
-  }
-  search.finish_list();
-  return SearchEnd::kDone;
-}
 
 // The console as the run found it: cursor shown, grey on black, everything sent.
 void reset_console(Console& console) {
