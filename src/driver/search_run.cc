@@ -21,6 +21,7 @@
 #include "driver/run_plan.h"
 #include "driver/run_stop.h"
 #include "driver/usage.h"
+#include "input/collection_search.h"
 #include "input/list_feed.h"
 #include "input/list_opener.h"
 #include "mask/config_failure.h"
@@ -31,12 +32,17 @@
 #include "output/result_sink.h"
 #include "search/entry_search.h"
 #include "search/list_search.h"
+#include "search/ordered_join.h"
 
 namespace zeb {
 
 namespace {
 
 constexpr std::string_view kAbortText = "Bis zum Abbruch der Suche gefundene Files: @#";
+
+// What the results of a list searched ahead may hold before its thread waits for the lists
+// before it to be written.
+constexpr std::size_t kListHeld = std::size_t{1} << 20;
 
 // Closes a descriptor when it goes out of scope.
 struct Descriptor {
@@ -160,6 +166,24 @@ SearchEnd search_lists(Program& p, const RunPlan& plan, RunStop& stop, EntrySear
   return SearchEnd::kDone;
 }
 
+// Searches the lists of a directory on several threads (workers), each list's results written
+// in its turn, the faults on the way in their place as search_lists writes them. found is the
+// count of the entries written.
+SearchEnd search_on_cores(Program& p, const RunPlan& plan, RunStop& stop, ListFeed& lists,
+                          SearchSink& results, const Channel* file, unsigned workers, long& found,
+                          std::uint64_t& bytes_read) {
+  OrderedJoin join({.workers = workers, .slots = 4 * std::size_t{workers}, .cap = kListHeld});
+  CollectionSearch work(plan, p.run.read_block_size, lists, join.slots(),
+                        [&p](const Fault& fault) { report_in_one_line(p.err, fault); });
+  std::optional<SearchEnd> end;
+  found = join.run(work, results, [&] {
+    end = stop_asked(p, stop, file);
+    return end.has_value();
+  });
+  bytes_read = work.bytes_read();
+  return end.value_or(SearchEnd::kDone);
+}
+
 // The files a directory of lists never gives as a list: the file behind standard output and
 // the output file (known here when it is there already).
 std::vector<FileIdentity> output_files(const RunPlan& s) {
@@ -194,7 +218,9 @@ int search(Program& p, const RunPlan& plan) {
   // From here Ctrl+C, SIGTERM and SIGHUP stop the search as Esc does.
   SignalWatch* signals = p.console.hold_signals();
   RunStop stop(p.console);
-  ListFeed lists(output_files(s), stop);
+  // On several threads the lists of a directory are dealt to them.
+  const unsigned threads = plan.options.threads != 0 ? plan.options.threads : usable_cores();
+  ListFeed lists(output_files(s), stop, threads > 1);
   // A run that ends before its search still ends its JSON Lines with the summary.
   auto refused = [&] {
     if (plan.options.form == ResultForm::kJson) write_json_summary(p.out, 0, 0, 0, false);
@@ -233,14 +259,21 @@ int search(Program& p, const RunPlan& plan) {
   ListTally tally(results, p.out, plan.options);
   EntrySearch entries(plan, tally);
   std::uint64_t bytes_read = 0;
-  const SearchEnd end = search_lists(p, plan, stop, entries, lists, file.get(), bytes_read);
+  long found = 0;
+  SearchEnd end;
+  if (threads > 1 && lists.collection()) {
+    end = search_on_cores(p, plan, stop, lists, tally, file.get(), threads, found, bytes_read);
+  } else {
+    end = search_lists(p, plan, stop, entries, lists, file.get(), bytes_read);
+    found = entries.found();
+  }
   tally.run_ends();
   // A signal that came after the last block still ends the process: the run says it stopped.
   const bool stopped_on_way = stopped(end) || pending_signal() != 0;
   if (plan.options.form == ResultForm::kJson)
-    json.run_ends(entries.found(), tally.lists(), tally.lists_with_hits(),
+    json.run_ends(found, tally.lists(), tally.lists_with_hits(),
                   !stopped_on_way && end != SearchEnd::kFailed);
-  int status = end_search(p, plan, sink, entries.found(), stopped_on_way);
+  int status = end_search(p, plan, sink, found, stopped_on_way);
   if (end == SearchEnd::kFailed) {
     p.report.write(lists.read_failure());
     status = 1;
@@ -248,7 +281,7 @@ int search(Program& p, const RunPlan& plan) {
   status = check_written(p, file.get(), s.foundfile.view(), status);
   if (plan.options.stats) {
     const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - started;
-    p.err.write_text(stats_line(entries.found(), tally, bytes_read, taken.count()));
+    p.err.write_text(stats_line(found, tally, bytes_read, taken.count()));
   }
   return status;
 }
