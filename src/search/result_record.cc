@@ -10,7 +10,7 @@ namespace {
 
 // A report as recorded: its kind, then what it carries. A text is its size (4 bytes) and its
 // bytes; an entry is its flags, its line count, its line number (8 bytes), the size of each
-// line (2 bytes) and the lines' bytes.
+// line (2 bytes) and the lines' bytes, a line feed between two lines.
 enum Kind : char { kBegin, kArea, kEntry, kEnd };
 enum Flags : char { kTermSeen = 1, kMarked = 2 };
 
@@ -54,15 +54,19 @@ void ResultRecord::area_entered(std::string_view heading) {
 }
 
 void ResultRecord::entry_found(EntryBuffer& entry) {
-  std::size_t size = 1 + 1 + 1 + 8;
-  for (std::size_t i = 0; i < entry.count(); ++i) size += 2 + entry.line(i).size();
+  // Each line but the last is followed by a line feed: replayed, the lines of an entry that
+  // stood together in the list stand together again and are written in one piece.
+  const std::size_t count = entry.count();
+  std::size_t size = 1 + 1 + 1 + 8 + (count > 0 ? count - 1 : 0);
+  for (std::size_t i = 0; i < count; ++i) size += 2 + entry.line(i).size();
   char* at = put(reserve(size), kEntry);
   at = put(at, static_cast<char>((entry.term_seen() ? kTermSeen : 0) | (marking_ ? kMarked : 0)));
   at = put(at, static_cast<std::uint8_t>(entry.count()));
   at = put(at, entry.line_number());
   for (std::size_t i = 0; i < entry.count(); ++i)
     at = put(at, static_cast<std::uint16_t>(entry.line(i).size()));
-  for (std::size_t i = 0; i < entry.count(); ++i) {
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i > 0) *at++ = '\n';
     std::memcpy(at, entry.line(i).data(), entry.line(i).size());
     at += entry.line(i).size();
   }
@@ -130,7 +134,7 @@ bool ResultRecord::replay_chunk(SearchSink& to, EntryBuffer& scratch, const Repl
         std::uint16_t size = 0;
         at = get(at, size);
         scratch.add({text, size});
-        text += size;
+        text += size + (i + 1 < count ? 1 : 0);
       }
       at = text;
       if ((flags & kMarked) != 0 && as.drop_marked) continue;
