@@ -1,6 +1,9 @@
 #include "search/ordered_join.h"
 
+#include <pthread.h>
+
 #include <chrono>
+#include <csignal>
 #include <thread>
 
 namespace zeb {
@@ -104,6 +107,10 @@ bool OrderedJoin::replay_head(JoinWork& work, SearchSink& to, const std::functio
 }
 
 void OrderedJoin::work_on(JoinWork& work) {
+  // Signals are for the calling thread: it restores the terminal and ends the program.
+  sigset_t all;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, nullptr);
   std::uint64_t n = 0;
   while (next_item(work, n)) {
     Slot& slot = *slots_[n % options_.slots];
