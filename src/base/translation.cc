@@ -59,6 +59,7 @@ void TranslationTable::clear() {
   count_ = 0;
   lookup_ = blanks();
   mapped_.fill(false);
+  odd_replacements_ = 0;
 }
 
 void TranslationTable::add(char from, char to) {
@@ -68,6 +69,7 @@ void TranslationTable::add(char from, char to) {
   if (mapped_[b]) return;
   mapped_[b] = true;
   lookup_[b] = to;
+  if (outside_printable(from) && outside_printable(to)) ++odd_replacements_;
 }
 
 void TranslationTable::build_default_table() {

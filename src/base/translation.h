@@ -37,6 +37,8 @@ class TranslationTable {
   char translate_char(char byte) const { return lookup_[static_cast<unsigned char>(byte)]; }
   // Every byte's replacement, by byte value.
   const std::array<char, 256>& replacements() const { return lookup_; }
+  // Whether every byte outside printable ASCII is replaced by a printable ASCII byte (0x20..0x7E).
+  bool printable_replacements() const { return odd_replacements_ == 0; }
 
  private:
   void add(char from, char to);
@@ -45,6 +47,8 @@ class TranslationTable {
   // Every byte's replacement, kept in step with the pairs: the first pair for a byte wins.
   std::array<char, 256> lookup_ = blanks();
   std::array<bool, 256> mapped_{};
+  // How many bytes outside printable ASCII have a replacement outside it too.
+  std::size_t odd_replacements_ = 0;
 
   static constexpr std::array<char, 256> blanks() {
     std::array<char, 256> all{};

@@ -42,6 +42,19 @@ struct OutsidePrintable {
   }
 };
 
+// The bytes outside printable ASCII but LF: where an LF goes out as it is, it need not stop a
+// copy.
+struct OutsidePrintableButLineFeed {
+#if defined(__x86_64__)
+  unsigned operator()(__m128i v) const {
+    return OutsidePrintable()(v) & ~LineFeeds()(v);
+  }
+#endif
+  bool operator()(char c) const {
+    return outside_printable(c) && c != '\n';
+  }
+};
+
 // Copies [p, end) to out, each byte that marks picks out written by put(byte, out) instead.
 // Sixteen bytes go at a time, stored whole (out needs sixteen bytes of room past the result):
 // put writes over the copies of the bytes after its own. Gives the end of the output.
@@ -49,6 +62,8 @@ template <typename Marks, typename Put>
 char* copy_marked(const char* p, const char* end, char* out, Marks marks, Put put) {
 #if defined(__x86_64__)
   const bool long_text = end - p >= 16;
+  // Where the output has been a copy of the text since the last byte put.
+  char* copied_from = out;
   while (end - p >= 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const unsigned marked = marks(v);
@@ -62,19 +77,29 @@ char* copy_marked(const char* p, const char* end, char* out, Marks marks, Put pu
     out += k;
     p += k;
     put(*p++, out);
+    copied_from = out;
   }
   if (long_text && p < end) {
-    // The rest (fewer than sixteen bytes) from one overlapping step: copied up to each marked
-    // byte, usually the LF at its end.
-    const unsigned last = marks(_mm_loadu_si128(reinterpret_cast<const __m128i*>(end - 16)));
+    // The rest (fewer than sixteen bytes) from one overlapping step of the last sixteen: copied
+    // up to each marked byte, usually the LF at its end.
+    const __m128i last_bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(end - 16));
+    const unsigned last = marks(last_bytes);
     while (p < end) {
       const auto rest = static_cast<unsigned>(end - p);
       const unsigned marked = last >> (16 - rest);
       const unsigned k = marked == 0 ? rest : static_cast<unsigned>(__builtin_ctz(marked));
-      std::memcpy(out, p, k);
+      if (out - copied_from >= static_cast<std::ptrdiff_t>(16 - rest)) {
+        // The bytes in front went out as they are: the last sixteen are stored over them.
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out - (16 - rest)), last_bytes);
+      } else {
+        for (unsigned i = 0; i < k; ++i) out[i] = p[i];
+      }
       out += k;
       p += k;
-      if (p < end) put(*p++, out);
+      if (p < end) {
+        put(*p++, out);
+        copied_from = out;
+      }
     }
   }
 #endif
@@ -86,6 +111,50 @@ char* copy_marked(const char* p, const char* end, char* out, Marks marks, Put pu
     }
   }
   return out;
+}
+
+#if defined(__x86_64__)
+// The same sixty-four bytes at a time, for the bytes outside printable ASCII (but LF when
+// line_feeds_pass); the last step loads and stores only the bytes left, so nothing beyond
+// the text is read and nothing beyond its output written.
+template <typename Put>
+__attribute__((target("avx512bw"))) char* copy_odd_bytes_avx512(const char* p, const char* end,
+                                                                char* out, bool line_feeds_pass,
+                                                                Put put) {
+  const __m512i blank = _mm512_set1_epi8(0x1F), tilde = _mm512_set1_epi8(0x7F);
+  const __m512i line_feed = _mm512_set1_epi8('\n');
+  while (p < end) {
+    const auto left = static_cast<std::size_t>(end - p);
+    const std::size_t n = left < 64 ? left : 64;
+    const __mmask64 take = n == 64 ? ~__mmask64{0} : (__mmask64{1} << n) - 1;
+    const __m512i v = _mm512_maskz_loadu_epi8(take, p);
+    std::uint64_t odd = ~_mm512_mask_cmpgt_epi8_mask(_mm512_cmpgt_epi8_mask(v, blank), tilde, v);
+    if (line_feeds_pass) odd &= ~_mm512_cmpeq_epi8_mask(v, line_feed);
+    odd &= take;
+    _mm512_mask_storeu_epi8(out, take, v);
+    if (odd == 0) {
+      p += n;
+      out += n;
+      continue;
+    }
+    const auto k = static_cast<std::size_t>(__builtin_ctzll(odd));
+    out += k;
+    p += k;
+    put(*p++, out);
+  }
+  return out;
+}
+#endif
+
+// Copies [p, end) to out as copy_marked does, each byte outside printable ASCII written by
+// put, an LF also where crlf (else it is copied as it is).
+template <typename Put>
+char* copy_odd_bytes(const char* p, const char* end, char* out, bool crlf, Put put) {
+#if defined(__x86_64__)
+  if (vector_width() == 64) return copy_odd_bytes_avx512(p, end, out, !crlf, put);
+#endif
+  return crlf ? copy_marked(p, end, out, OutsidePrintable(), put)
+              : copy_marked(p, end, out, OutsidePrintableButLineFeed(), put);
 }
 
 // Replaces in out the bytes of text that odd marks (bit i for byte i) by their translation.
@@ -185,6 +254,20 @@ bool copy_translated(const char* text, std::size_t size, char* out, const Transl
 #else
   return copy_translated_scalar(text, size, out, table);
 #endif
+}
+
+// A byte outside printable ASCII as a glyph is shown: TAB, CR and LF (with a CR before it when
+// crlf) and a bell that rings as they are, every other byte as the UTF-8 form of its glyph.
+void put_glyph(char c, bool crlf, bool bell_rings, char*& to) {
+  const auto b = static_cast<unsigned char>(c);
+  if (b == '\n' && crlf) *to++ = '\r';
+  if (b == '\n' || b == '\t' || b == '\r' || (b == 7 && bell_rings)) {
+    *to++ = c;
+  } else {
+    const std::string_view glyph = glyph_utf8(b);
+    std::memcpy(to, glyph.data(), glyph.size());
+    to += glyph.size();
+  }
 }
 
 }  // namespace
@@ -310,7 +393,11 @@ void Channel::write_framed(std::string_view text, const Frame* frames, std::size
 }
 
 void Channel::write_translated(std::string_view lines, const TranslationTable& table) {
-  if (text_mode_ && !terminal_ && append_translated_text_mode(lines, table)) return;
+  if (glyphs_) {
+    if (append_translated_glyphs(lines, table)) return;
+  } else if (text_mode_ && append_translated_text_mode(lines, table)) {
+    return;
+  }
   char piece[256];
   while (!lines.empty()) {
     const std::size_t n = lines.size() < sizeof piece ? lines.size() : sizeof piece;
@@ -336,6 +423,33 @@ bool Channel::append_translated_text_mode(std::string_view lines, const Translat
                             if (t == '\n') *to++ = '\r';
                             *to++ = t;
                           });
+  used_ = static_cast<std::size_t>(out - buffer_.get());
+  return true;
+}
+
+// Translation and the glyphs in one pass; false when the buffer has no room for the worst
+// case (every byte a glyph of three bytes). As UTF-8 text to a file or a pipe, with every
+// replacement printable ASCII, a line keeps its length: it is copied and replaced in place.
+bool Channel::append_translated_glyphs(std::string_view lines, const TranslationTable& table) {
+  const std::size_t worst = 3 * lines.size() + 16;
+  if (kBufferSize - used_ < worst) drain();
+  if (kBufferSize - used_ < worst) return false;
+  char* const begin = buffer_.get() + used_;
+  if (!text_mode_ && table.printable_replacements() &&
+      copy_translated(lines.data(), lines.size(), begin, table)) {
+    used_ += lines.size();
+    return true;
+  }
+  const bool crlf = text_mode_;
+  const auto put = [crlf, &table](char c, char*& to) {
+    const char t = c == '\n' ? c : table.translate_char(c);
+    if (outside_printable(t)) {
+      put_glyph(t, crlf, false, to);
+    } else {
+      *to++ = t;
+    }
+  };
+  char* const out = copy_odd_bytes(lines.data(), lines.data() + lines.size(), begin, crlf, put);
   used_ = static_cast<std::size_t>(out - buffer_.get());
   return true;
 }
@@ -387,18 +501,9 @@ void Channel::append_glyphs(std::string_view bytes, bool bell_rings) {
     return;
   }
   const bool crlf = text_mode_;
-  char* out = copy_marked(bytes.data(), bytes.data() + bytes.size(), buffer_.get() + used_,
-                          OutsidePrintable(), [crlf, bell_rings](char c, char*& to) {
-                            const auto b = static_cast<unsigned char>(c);
-                            if (b == '\n' && crlf) *to++ = '\r';
-                            if (b == '\n' || b == '\t' || b == '\r' || (b == 7 && bell_rings)) {
-                              *to++ = c;
-                            } else {
-                              const std::string_view glyph = glyph_utf8(b);
-                              std::memcpy(to, glyph.data(), glyph.size());
-                              to += glyph.size();
-                            }
-                          });
+  const auto put = [crlf, bell_rings](char c, char*& to) { put_glyph(c, crlf, bell_rings, to); };
+  char* const out =
+      copy_odd_bytes(bytes.data(), bytes.data() + bytes.size(), buffer_.get() + used_, crlf, put);
   used_ = static_cast<std::size_t>(out - buffer_.get());
 }
 

@@ -102,6 +102,7 @@ class Channel {
   void append_text_mode(std::string_view bytes);
   void append_text_mode_slow(std::string_view bytes);
   bool append_translated_text_mode(std::string_view lines, const TranslationTable& table);
+  bool append_translated_glyphs(std::string_view lines, const TranslationTable& table);
   void append_glyphs(std::string_view bytes, bool bell_rings);
   void append(const char* p, std::size_t n) {
     if (n <= kBufferSize - used_) {

@@ -87,29 +87,108 @@ TranslationTable table_turning_c4_into_line_feed() {
   return to_lf;
 }
 
-// Every byte value at every place of a copied run, with a translation to LF among them; an
-// LF in the text stays a line end.
+// A translation file's table in which 0xC4 becomes 0x82, a byte shown as a glyph of two bytes.
+TranslationTable table_turning_c4_into_e_acute() {
+  std::string file = "\xC4=\x82\n";
+  std::FILE* f = ::fmemopen(file.data(), file.size(), "rb");
+  EXPECT_NE(f, nullptr);
+  TranslationTable to_glyph;
+  if (f != nullptr) {
+    to_glyph.load_translation(f);
+    std::fclose(f);
+  }
+  return to_glyph;
+}
+
+// Every byte value at every place of a copied run, with a translation to LF and one to a byte
+// outside printable ASCII among them; an LF in the text stays a line end. As UTF-8 text and on
+// a terminal the translated bytes go out as their glyphs, as they would written one by one.
 TEST(Channel, TranslatedTextReplacesEveryByteOutsidePrintableAscii) {
   TranslationTable table;
   table.build_default_table();
   TranslationTable to_lf = table_turning_c4_into_line_feed();
-  for (const TranslationTable* t : {&table, &to_lf}) {
-    for (bool text_mode : {true, false}) {
-      std::string text, expected;
+  TranslationTable to_glyph = table_turning_c4_into_e_acute();
+  EXPECT_TRUE(table.printable_replacements());
+  EXPECT_FALSE(to_lf.printable_replacements());
+  EXPECT_FALSE(to_glyph.printable_replacements());
+  enum Mode { kText, kBinary, kUtf8, kTerminal };
+  for (const TranslationTable* t : {&table, &to_lf, &to_glyph}) {
+    for (Mode mode : {kText, kBinary, kUtf8, kTerminal}) {
+      std::string text, translated;
       for (int b = 0; b < 256; ++b) {
         for (std::size_t pad = 0; pad < 19; pad += 6) text += std::string(pad, 'a') + char(b);
       }
       for (char c : text) {
         auto b = static_cast<unsigned char>(c);
-        expected += (b >= 0x20 && b <= 0x7E) || b == '\n' ? c : t->translate_char(c);
+        translated += (b >= 0x20 && b <= 0x7E) || b == '\n' ? c : t->translate_char(c);
       }
-      std::string written;
+      auto open = [mode](std::string* to) {
+        auto out =
+            std::make_unique<Channel>(to, mode == kBinary ? LineEnds::kLf : LineEnds::kCrLf,
+                                      mode == kTerminal ? Display::kTerminal : Display::kBytes);
+        if (mode == kUtf8) out->write_utf8();
+        return out;
+      };
+      std::string expected, written;
       {
-        Channel out(&written, text_mode ? LineEnds::kCrLf : LineEnds::kLf);
-        out.write_translated(text, *t);
-        out.write_translated("", *t);
+        auto byte_by_byte = open(&expected);
+        for (char c : translated) byte_by_byte->put(c);
       }
-      EXPECT_TRUE(written == (text_mode ? crlf_plain(expected) : expected)) << text_mode;
+      {
+        auto out = open(&written);
+        out->write_translated(text, *t);
+        out->write_translated("", *t);
+      }
+      EXPECT_TRUE(written == expected) << "mode " << mode;
+      if (mode == kText) {
+        EXPECT_TRUE(written == crlf_plain(translated));
+      } else if (mode == kBinary) {
+        EXPECT_TRUE(written == translated);
+      }
+    }
+  }
+}
+
+// Lines of every length past two steps of the widest vector, with a byte outside printable
+// ASCII at each place (one that becomes a glyph, with or without translation), go out in
+// every mode as written byte by byte: no step's edge may lose, repeat or split a glyph.
+TEST(Channel, GlyphsAtEveryPlaceOfLinesOfEveryLength) {
+  TranslationTable table;
+  table.build_default_table();
+  TranslationTable to_glyph = table_turning_c4_into_e_acute();
+  enum Mode { kUtf8, kTerminal, kText };
+  for (Mode mode : {kUtf8, kTerminal, kText}) {
+    for (const TranslationTable* t :
+         std::vector<const TranslationTable*>{nullptr, &table, &to_glyph}) {
+      auto open = [mode](std::string* to) {
+        auto out = std::make_unique<Channel>(
+            to, LineEnds::kCrLf, mode == kTerminal ? Display::kTerminal : Display::kBytes);
+        if (mode == kUtf8) out->write_utf8();
+        return out;
+      };
+      std::string expected, written;
+      auto byte_by_byte = open(&expected);
+      auto out = open(&written);
+      for (std::size_t length = 1; length <= 140; ++length) {
+        for (std::size_t odd = 0; odd <= length; ++odd) {
+          std::string line;
+          for (std::size_t i = 0; i + 1 < length; ++i) line += static_cast<char>('a' + i % 26);
+          line += '\n';
+          if (odd < length) line[odd] = odd % 2 == 0 ? '\xC4' : '\x82';
+          for (char c : line) {
+            const bool odd_byte = static_cast<unsigned char>(c) >= 0x80;
+            byte_by_byte->put(t != nullptr && odd_byte ? t->translate_char(c) : c);
+          }
+          if (t != nullptr) {
+            out->write_translated(line, *t);
+          } else {
+            out->write_result(line);
+          }
+        }
+      }
+      byte_by_byte.reset();
+      out.reset();
+      EXPECT_TRUE(written == expected) << "mode " << mode << ", table " << (t != nullptr);
     }
   }
 }
