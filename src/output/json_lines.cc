@@ -6,10 +6,14 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "base/printable.h"
 #include "base/run_plan.h"
 #include "base/translation.h"
+#include "base/vector_width.h"
 #include "console/glyphs.h"
 #include "output/channel.h"
 #include "search/entry_buffer.h"
@@ -31,6 +35,42 @@ char* put(char* to, std::string_view bytes) {
   std::memcpy(to, bytes.data(), bytes.size());
   return to + bytes.size();
 }
+
+#if defined(__x86_64__)
+// A JSON string's bytes between its quotes as JsonLines::put_text puts them, sixty-four bytes
+// at a time: each run of printable ASCII bytes but '"' and '\\' copied as it is, each other
+// byte as its form. The last step loads and stores only the bytes left.
+template <typename Form>
+__attribute__((target("avx512bw"))) char* put_text_avx512(char* to, const char* p, const char* end,
+                                                          const Form* forms,
+                                                          std::size_t form_bytes) {
+  const __m512i blank = _mm512_set1_epi8(0x1F), tilde = _mm512_set1_epi8(0x7F);
+  const __m512i quote = _mm512_set1_epi8('"'), backslash = _mm512_set1_epi8('\\');
+  while (p < end) {
+    const auto left = static_cast<std::size_t>(end - p);
+    const std::size_t n = left < 64 ? left : 64;
+    const __mmask64 take = n == 64 ? ~__mmask64{0} : (__mmask64{1} << n) - 1;
+    const __m512i v = _mm512_maskz_loadu_epi8(take, p);
+    const std::uint64_t plain =
+        _mm512_mask_cmpgt_epi8_mask(_mm512_cmpgt_epi8_mask(v, blank), tilde, v) &
+        ~_mm512_cmpeq_epi8_mask(v, quote) & ~_mm512_cmpeq_epi8_mask(v, backslash);
+    const std::uint64_t special = ~plain & take;
+    _mm512_mask_storeu_epi8(to, take, v);
+    if (special == 0) {
+      p += n;
+      to += n;
+      continue;
+    }
+    const auto k = static_cast<std::size_t>(__builtin_ctzll(special));
+    to += k;
+    p += k;
+    const Form& form = forms[static_cast<unsigned char>(*p++)];
+    std::memcpy(to, form.bytes, form_bytes);
+    to += form.size;
+  }
+  return to;
+}
+#endif
 
 }  // namespace
 
@@ -92,6 +132,13 @@ char* JsonLines::put_text(char* to, std::string_view bytes, const Form* forms) {
   *to++ = '"';
   const char* p = bytes.data();
   const char* const end = p + bytes.size();
+#if defined(__x86_64__)
+  if (vector_width() == 64) {
+    to = put_text_avx512(to, p, end, forms, kFormBytes);
+    *to++ = '"';
+    return to;
+  }
+#endif
 #if defined(__SSE2__)
   // Sixteen bytes at a time: the runs of printable ASCII bytes go in as they are, each other
   // byte as its form. The last bytes are looked at in the last sixteen of the text.

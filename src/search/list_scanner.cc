@@ -6,9 +6,13 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "base/list_format.h"
 #include "base/run_plan.h"
+#include "base/vector_width.h"
 
 namespace zeb {
 
@@ -26,8 +30,30 @@ std::string_view without_trailing_blanks(std::string_view term) {
   return term;
 }
 
-// The line feeds in [p, end), sixteen bytes at a time.
+#if defined(__x86_64__)
+// The line feeds in [p, end), sixty-four bytes at a time; the last step loads only the bytes
+// left.
+__attribute__((target("avx512bw,popcnt"))) std::uint64_t count_line_feeds_avx512(const char* p,
+                                                                                 const char* end) {
+  const __m512i lf = _mm512_set1_epi8('\n');
+  std::uint64_t n = 0;
+  for (; end - p >= 64; p += 64)
+    n += static_cast<std::uint64_t>(
+        _mm_popcnt_u64(_mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p), lf)));
+  if (p < end) {
+    const __mmask64 inside = (std::uint64_t{1} << (end - p)) - 1;
+    n += static_cast<std::uint64_t>(_mm_popcnt_u64(
+        _mm512_mask_cmpeq_epi8_mask(inside, _mm512_maskz_loadu_epi8(inside, p), lf)));
+  }
+  return n;
+}
+#endif
+
+// The line feeds in [p, end), sixteen bytes at a time (or sixty-four).
 std::uint64_t count_line_feeds(const char* p, const char* end) {
+#if defined(__x86_64__)
+  if (vector_width() == 64) return count_line_feeds_avx512(p, end);
+#endif
   std::uint64_t n = 0;
 #if defined(__SSE2__)
   const __m128i lf = _mm_set1_epi8('\n');
