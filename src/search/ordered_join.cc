@@ -24,15 +24,20 @@ OrderedJoin::OrderedJoin(Options options) : options_(options) {
   if (options_.slots == 0) options_.slots = 1;
   for (std::size_t i = 0; i < options_.slots; ++i) {
     slots_.push_back(std::make_unique<Slot>());
-    slots_.back()->record.on_hand_over([this] { wake_caller(); });
+    slots_.back()->record.on_hand_over([this, i] { wake_caller(i); });
   }
 }
 
 OrderedJoin::~OrderedJoin() = default;
 
-void OrderedJoin::wake_caller() {
-  { std::lock_guard<std::mutex> hold(lock_); }
-  caller_.notify_one();
+// Only the head's record is waited for: a wake for another would only cost a switch.
+void OrderedJoin::wake_caller(std::size_t slot) {
+  bool head = false;
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    head = head_ % options_.slots == slot;
+  }
+  if (head) caller_.notify_one();
 }
 
 long OrderedJoin::run(JoinWork& work, SearchSink& to, const std::function<bool()>& stop) {
@@ -116,12 +121,15 @@ void OrderedJoin::work_on(JoinWork& work) {
     Slot& slot = *slots_[n % options_.slots];
     JoinHalt halt(*this, slot.record);
     work.work(n % options_.slots, slot.record, halt);
-    slot.record.hand_over();
+    // Handed over quietly: the caller is woken once, for the end.
+    slot.record.hand_over(false);
+    bool head = false;
     {
       std::lock_guard<std::mutex> hold(lock_);
       slot.done = true;
+      head = n == head_;
     }
-    caller_.notify_one();
+    if (head) caller_.notify_one();
   }
 }
 
@@ -140,15 +148,17 @@ bool OrderedJoin::next_item(JoinWork& work, std::uint64_t& n) {
     slots_[slot]->done = false;
   }
   const bool taken = work.take(n, slot);
+  bool wanted = !taken;  // the caller waits for the head, or for the end of the work
   {
     std::lock_guard<std::mutex> hold(lock_);
     if (taken) {
       ++next_;
+      wanted = n == head_;
     } else {
       dealt_ = true;
     }
   }
-  caller_.notify_one();
+  if (wanted) caller_.notify_one();
   return taken;
 }
 

@@ -74,7 +74,7 @@ class OrderedJoin {
   void work_on(JoinWork& work);
   bool next_item(JoinWork& work, std::uint64_t& n);
   bool halts(ResultRecord& record);
-  void wake_caller();
+  void wake_caller(std::size_t slot);
   bool replay_head(JoinWork& work, SearchSink& to, const std::function<bool()>& stop, long& found);
   void quit();
 

@@ -76,7 +76,7 @@ void ResultRecord::list_ends() {
   *reserve(1) = kEnd;
 }
 
-void ResultRecord::hand_over() {
+void ResultRecord::hand_over(bool tell) {
   if (filling_.empty()) return;
   const std::size_t size = filling_.size();
   {
@@ -89,7 +89,7 @@ void ResultRecord::hand_over() {
     }
     handed_ += size;
   }
-  if (on_hand_over_) on_hand_over_();
+  if (tell && on_hand_over_) on_hand_over_();
 }
 
 bool ResultRecord::ready() const {

@@ -44,8 +44,8 @@ class ResultRecord final : public SearchSink {
   void mark_until_area() { marking_ = true; }
   // Whether an area heading was recorded.
   bool saw_area() const { return saw_area_; }
-  // Makes everything recorded so far ready to replay.
-  void hand_over();
+  // Makes everything recorded so far ready to replay; tell: calls on_hand_over's call.
+  void hand_over(bool tell = true);
   // Called on the recording thread after a chunk has been handed over.
   void on_hand_over(std::function<void()> call) { on_hand_over_ = std::move(call); }
   // The bytes recorded and not yet replayed.
