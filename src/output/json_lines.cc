@@ -70,6 +70,44 @@ __attribute__((target("avx512bw"))) char* put_text_avx512(char* to, const char* 
   }
   return to;
 }
+
+// The same with the form of each byte whose form is one byte taken from single (0 for every
+// other byte) sixty-four at a time by byte permutes: only the bytes with a longer form stop a
+// step.
+template <typename Form>
+__attribute__((target("avx512bw,avx512vbmi"))) char* put_text_vbmi(char* to, const char* p,
+                                                                   const char* end,
+                                                                   const Form* forms,
+                                                                   const char* single,
+                                                                   std::size_t form_bytes) {
+  const __m512i low0 = _mm512_loadu_si512(single), low1 = _mm512_loadu_si512(single + 64);
+  const __m512i high0 = _mm512_loadu_si512(single + 128);
+  const __m512i high1 = _mm512_loadu_si512(single + 192);
+  while (p < end) {
+    const auto left = static_cast<std::size_t>(end - p);
+    const std::size_t n = left < 64 ? left : 64;
+    const __mmask64 take = n == 64 ? ~__mmask64{0} : (__mmask64{1} << n) - 1;
+    const __m512i v = _mm512_maskz_loadu_epi8(take, p);
+    // The low seven bits pick the form among 128; the top bit picks the half.
+    const __m512i one =
+        _mm512_mask_blend_epi8(_mm512_movepi8_mask(v), _mm512_permutex2var_epi8(low0, v, low1),
+                               _mm512_permutex2var_epi8(high0, v, high1));
+    const std::uint64_t longer = _mm512_mask_cmpeq_epi8_mask(take, one, _mm512_setzero_si512());
+    _mm512_mask_storeu_epi8(to, take, one);
+    if (longer == 0) {
+      p += n;
+      to += n;
+      continue;
+    }
+    const auto k = static_cast<std::size_t>(__builtin_ctzll(longer));
+    to += k;
+    p += k;
+    const Form& form = forms[static_cast<unsigned char>(*p++)];
+    std::memcpy(to, form.bytes, form_bytes);
+    to += form.size;
+  }
+  return to;
+}
 #endif
 
 }  // namespace
@@ -85,6 +123,8 @@ JsonLines::JsonLines(SearchSink& results, Channel& out, const RunPlan& plan,
     make_form(c, forms_[b]);
     make_form(one_for_one && outside_printable(c) ? translation.translate_char(c) : c,
               line_forms_[b]);
+    if (forms_[b].size == 1) single_[b] = forms_[b].bytes[0];
+    if (line_forms_[b].size == 1) line_single_[b] = line_forms_[b].bytes[0];
     const Form& line_form = line_forms_[b];
     const char written = line_form.size == 1 ? line_form.bytes[0] : c;
     blank_[b] = written == ' ' || written == '\t';
@@ -128,13 +168,15 @@ void JsonLines::add_string(std::string_view utf8) {
   record_ += '"';
 }
 
-char* JsonLines::put_text(char* to, std::string_view bytes, const Form* forms) {
+char* JsonLines::put_text(char* to, std::string_view bytes, const Form* forms,
+                          [[maybe_unused]] const char* single) {
   *to++ = '"';
   const char* p = bytes.data();
   const char* const end = p + bytes.size();
 #if defined(__x86_64__)
   if (vector_width() == 64) {
-    to = put_text_avx512(to, p, end, forms, kFormBytes);
+    to = has_byte_permutes() ? put_text_vbmi(to, p, end, forms, single, kFormBytes)
+                             : put_text_avx512(to, p, end, forms, kFormBytes);
     *to++ = '"';
     return to;
   }
@@ -258,16 +300,16 @@ void JsonLines::entry_found(EntryBuffer& entry) {
   char* to = put(begin, ",\"line\":");
   to = std::to_chars(to, to + 20, entry.line_number()).ptr;
   to = put(to, ",\"area\":");
-  to = in_area_ ? put_text(to, area_.view(), forms_) : put(to, "null");
+  to = in_area_ ? put_text(to, area_.view(), forms_, single_) : put(to, "null");
   to = put(to, ",\"name\":");
-  to = put_text(to, head.substr(name_begin, name_end - name_begin), line_forms_);
+  to = put_text(to, head.substr(name_begin, name_end - name_begin), line_forms_, line_single_);
   to = put(to, ",\"text\":[");
   out_.bytes_written(static_cast<std::size_t>(to - begin));
   for (std::size_t i = 0; i < entry.count(); ++i) {
     char* const line_begin = out_.room(1 + kTextRoom + 3);
     to = line_begin;
     if (i > 0) *to++ = ',';
-    to = put_text(to, written_line(entry.line(i)), line_forms_);
+    to = put_text(to, written_line(entry.line(i)), line_forms_, line_single_);
     out_.bytes_written(static_cast<std::size_t>(to - line_begin));
   }
   out_.write_bytes("]}\n");

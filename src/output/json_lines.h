@@ -46,7 +46,8 @@ class JsonLines final : public SearchSink {
   // A JSON string of cp437 bytes put at to, each byte in the form forms gives it (forms_ or
   // line_forms_); the end of it. The room there holds 2 + kFormBytes bytes for each byte and 16
   // more.
-  static char* put_text(char* to, std::string_view bytes, const Form* forms);
+  // single gives each byte whose form is one byte that byte, every other byte 0.
+  static char* put_text(char* to, std::string_view bytes, const Form* forms, const char* single);
   void make_form(char c, Form& form);
   // A JSON string already UTF-8.
   void add_string(std::string_view utf8);
@@ -72,6 +73,10 @@ class JsonLines final : public SearchSink {
   Form forms_[256];
   // The same for the lines of an entry: after translation when it is one byte for one.
   Form line_forms_[256];
+  // The forms of one byte of each table as bytes (0 where the form is longer), for a lookup of
+  // sixty-four bytes at once.
+  alignas(64) char single_[256] = {};
+  alignas(64) char line_single_[256] = {};
   // The bytes that are a blank in an entry's line as written: they end the file name.
   bool blank_[256] = {};
 };
