@@ -102,7 +102,8 @@ TranslationTable table_turning_c4_into_e_acute() {
 
 // Every byte value at every place of a copied run, with a translation to LF and one to a byte
 // outside printable ASCII among them; an LF in the text stays a line end. As UTF-8 text and on
-// a terminal the translated bytes go out as their glyphs, as they would written one by one.
+// a terminal the translated bytes go out as their glyphs, as they would written one by one;
+// also a text larger than the buffer holds at once.
 TEST(Channel, TranslatedTextReplacesEveryByteOutsidePrintableAscii) {
   TranslationTable table;
   table.build_default_table();
@@ -113,11 +114,13 @@ TEST(Channel, TranslatedTextReplacesEveryByteOutsidePrintableAscii) {
   EXPECT_FALSE(to_glyph.printable_replacements());
   enum Mode { kText, kBinary, kUtf8, kTerminal };
   for (const TranslationTable* t : {&table, &to_lf, &to_glyph}) {
-    for (Mode mode : {kText, kBinary, kUtf8, kTerminal}) {
+    for (auto [mode, doublings] : std::vector<std::pair<Mode, int>>{
+             {kText, 0}, {kBinary, 0}, {kUtf8, 0}, {kTerminal, 0}, {kUtf8, 5}, {kTerminal, 5}}) {
       std::string text, translated;
       for (int b = 0; b < 256; ++b) {
         for (std::size_t pad = 0; pad < 19; pad += 6) text += std::string(pad, 'a') + char(b);
       }
+      for (int i = 0; i < doublings; ++i) text += text;
       for (char c : text) {
         auto b = static_cast<unsigned char>(c);
         translated += (b >= 0x20 && b <= 0x7E) || b == '\n' ? c : t->translate_char(c);
@@ -139,7 +142,7 @@ TEST(Channel, TranslatedTextReplacesEveryByteOutsidePrintableAscii) {
         out->write_translated(text, *t);
         out->write_translated("", *t);
       }
-      EXPECT_TRUE(written == expected) << "mode " << mode;
+      EXPECT_TRUE(written == expected) << "mode " << mode << ", doubled " << doublings;
       if (mode == kText) {
         EXPECT_TRUE(written == crlf_plain(translated));
       } else if (mode == kBinary) {
