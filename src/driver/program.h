@@ -11,6 +11,7 @@
 #include "config/config_reader.h"
 #include "config/paths.h"
 #include "console/console.h"
+#include "input/piece_search.h"
 #include "output/channel.h"
 #include "output/error_report.h"
 
@@ -22,6 +23,9 @@ struct RunState {
   // How much of the list is read at a time (tests and fuzzing use small blocks to reach
   // the block boundaries often).
   std::size_t read_block_size = 1 << 18;
+  // From which size a plain list is searched in pieces on several threads, and how large the
+  // pieces are (tests cut small lists at every line).
+  PieceSizes pieces;
 };
 
 struct Program {

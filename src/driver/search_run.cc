@@ -24,6 +24,7 @@
 #include "input/collection_search.h"
 #include "input/list_feed.h"
 #include "input/list_opener.h"
+#include "input/piece_search.h"
 #include "mask/config_failure.h"
 #include "mask/mask.h"
 #include "output/entry_output.h"
@@ -260,12 +261,22 @@ int search(Program& p, const RunPlan& plan) {
   EntrySearch entries(plan, tally);
   std::uint64_t bytes_read = 0;
   long found = 0;
-  SearchEnd end;
+  std::optional<Fault> failure;
+  SearchEnd end = SearchEnd::kDone;
   if (threads > 1 && lists.collection()) {
     end = search_on_cores(p, plan, stop, lists, tally, file.get(), threads, found, bytes_read);
+  } else if (const auto cut = piece_cut(lists.plain_file(), threads, p.run.pieces)) {
+    PiecesDone done =
+        search_pieces(plan, p.run.read_block_size, threads, lists.plain_file(), *cut, lists.name(),
+                      tally, [&] { return stop_asked(p, stop, file.get()); });
+    end = done.end;
+    found = done.found;
+    bytes_read = done.bytes;
+    failure = std::move(done.failure);
   } else {
     end = search_lists(p, plan, stop, entries, lists, file.get(), bytes_read);
     found = entries.found();
+    if (end == SearchEnd::kFailed) failure = lists.read_failure();
   }
   tally.run_ends();
   // A signal that came after the last block still ends the process: the run says it stopped.
@@ -275,7 +286,7 @@ int search(Program& p, const RunPlan& plan) {
                   !stopped_on_way && end != SearchEnd::kFailed);
   int status = end_search(p, plan, sink, found, stopped_on_way);
   if (end == SearchEnd::kFailed) {
-    p.report.write(lists.read_failure());
+    p.report.write(*failure);
     status = 1;
   }
   status = check_written(p, file.get(), s.foundfile.view(), status);

@@ -74,6 +74,8 @@ class ListFeed {
   std::string_view name() const;
   ListSource& source() const;
 
+  // The one list named, when it is a regular file read as it is: its descriptor; else -1.
+  int plain_file() const { return collection() ? -1 : list_.plain_file(); }
   // From now on the file is never searched (the output file once it is open).
   void exclude(FileIdentity file);
   // Steps to the next list of a directory; false when there is none.

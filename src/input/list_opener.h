@@ -36,6 +36,9 @@ class OpenedList {
   ListSource& source() const { return *layers_.back(); }
   // Whether its bytes are unpacked while it is read.
   bool packed() const { return packed_; }
+  // The descriptor of a list that is a regular file read as it is (not standard input, not
+  // packed), or -1: such a list may be read anywhere (pread).
+  int plain_file() const { return !packed_ && fd_ >= 0 && layers_.size() == 1 ? fd_ : -1; }
   // From now on its unpackers ask stop (the list is read on another thread).
   void ask(StopCheck& stop) { stop_->to.store(&stop, std::memory_order_relaxed); }
 

@@ -17,6 +17,11 @@ void EntrySearch::begin_list(std::string_view name) {
   sink_.list_begins(name);
 }
 
+void EntrySearch::begin_piece() {
+  entry_.clear();
+  area_allowed_ = true;
+}
+
 void EntrySearch::flush_entry() {
   if (area_allowed_ && matcher_.match(entry_)) {
     ++found_;

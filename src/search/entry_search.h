@@ -22,6 +22,9 @@ class EntrySearch {
 
   // A list begins (reported to the sink): no entry is open and no area entered.
   void begin_list(std::string_view name);
+  // A piece of a list begins (no report): no entry is open, and the area in force is not
+  // known; the entries are searched as if it were, to be kept or dropped where it is known.
+  void begin_piece();
   // Hands one line of the list to entry assembly; gives what the line was.
   LineKind process_line(std::string_view line);
   // The number of the next line handed in (1 + the line feeds before it), where lines are

@@ -34,6 +34,9 @@ class ListScanner {
   // must start a line; at the end of the list everything is done with.
   char* scan(char* begin, char* end, bool at_eof);
 
+  // The line feeds of the bytes done with, where lines are counted.
+  std::uint64_t line_feeds() const { return lines_; }
+
   // False when every line is handed to process_line.
   bool skips_lines() const { return !every_line_; }
 

@@ -25,9 +25,11 @@ inline bool stopped(SearchEnd end) {
   return end == SearchEnd::kEsc || end == SearchEnd::kSignal || end == SearchEnd::kReaderGone;
 }
 
-// What a search has read: the bytes searched (after unpacking).
+// What a search has read: the bytes searched (after unpacking), and their line feeds where
+// lines are counted.
 struct BytesSearched {
   std::uint64_t bytes = 0;
+  std::uint64_t line_feeds = 0;
 };
 
 // Searches the bytes of source as they follow on what search has seen; halt tells whether to
@@ -51,6 +53,7 @@ SearchEnd search_bytes(const RunPlan& plan, std::size_t block_size, Halt& halt, 
     if (reader.at_eof()) break;
     if (const std::optional<SearchEnd> end = halt.asked()) return *end;
   } while (!reader.at_eof());
+  read.line_feeds += scanner.line_feeds();
   if (reader.failed()) {
     // A read given up for the stop is no fault of the list.
     if (halt.stopped()) return SearchEnd::kEsc;

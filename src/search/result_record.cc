@@ -29,14 +29,16 @@ const char* get(const char* at, T& value) {
 }  // namespace
 
 char* ResultRecord::reserve(std::size_t size) {
-  if (filling_.capacity() - filling_.size() < size) {
-    if (!filling_.empty()) hand_over();
-    if (filling_.capacity() < size) filling_.reserve(size > kChunkSize ? size : kChunkSize);
+  if (filling_.capacity - filling_.size < size) {
+    hand_over();
+    if (filling_.capacity < size) {
+      filling_.capacity = size > kChunkSize ? size : kChunkSize;
+      filling_.bytes.reset(new char[filling_.capacity]);
+    }
   }
-  const std::size_t at = filling_.size();
-  // The chunk's capacity is reserved: growing within it never moves the bytes.
-  filling_.resize(at + size);
-  return filling_.data() + at;
+  char* at = filling_.bytes.get() + filling_.size;
+  filling_.size += size;
+  return at;
 }
 
 void ResultRecord::list_begins(std::string_view name) {
@@ -77,12 +79,12 @@ void ResultRecord::list_ends() {
 }
 
 void ResultRecord::hand_over(bool tell) {
-  if (filling_.empty()) return;
-  const std::size_t size = filling_.size();
+  if (filling_.size == 0) return;
+  const std::size_t size = filling_.size;
   {
     std::lock_guard<std::mutex> hold(lock_);
     ready_.push_back(std::move(filling_));
-    filling_ = std::vector<char>();
+    filling_ = Chunk();
     if (!spare_.empty()) {
       filling_ = std::move(spare_.back());
       spare_.pop_back();
@@ -99,15 +101,15 @@ bool ResultRecord::ready() const {
 
 bool ResultRecord::replay_chunk(SearchSink& to, EntryBuffer& scratch, const ReplayAs& as,
                                 long& found) {
-  std::vector<char> chunk;
+  Chunk chunk;
   {
     std::lock_guard<std::mutex> hold(lock_);
     if (ready_.empty()) return false;
     chunk = std::move(ready_.front());
     ready_.pop_front();
   }
-  const char* at = chunk.data();
-  const char* end = at + chunk.size();
+  const char* at = chunk.bytes.get();
+  const char* end = at + chunk.size;
   while (at < end) {
     char kind = 0;
     at = get(at, kind);
@@ -144,8 +146,8 @@ bool ResultRecord::replay_chunk(SearchSink& to, EntryBuffer& scratch, const Repl
       to.entry_found(scratch);
     }
   }
-  const std::size_t size = chunk.size();
-  chunk.clear();
+  const std::size_t size = chunk.size;
+  chunk.size = 0;
   {
     std::lock_guard<std::mutex> hold(lock_);
     spare_.push_back(std::move(chunk));
@@ -162,12 +164,10 @@ long ResultRecord::replay(SearchSink& to, EntryBuffer& scratch, const ReplayAs& 
 }
 
 void ResultRecord::reset() {
-  if (!filling_.empty()) {
-    filling_.clear();
-  }
+  filling_.size = 0;
   std::lock_guard<std::mutex> hold(lock_);
   while (!ready_.empty()) {
-    ready_.front().clear();
+    ready_.front().size = 0;
     spare_.push_back(std::move(ready_.front()));
     ready_.pop_front();
   }

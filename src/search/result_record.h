@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string_view>
 #include <vector>
@@ -49,7 +50,7 @@ class ResultRecord final : public SearchSink {
   // Called on the recording thread after a chunk has been handed over.
   void on_hand_over(std::function<void()> call) { on_hand_over_ = std::move(call); }
   // The bytes recorded and not yet replayed.
-  std::size_t held_bytes() const { return handed_.load() + filling_.size(); }
+  std::size_t held_bytes() const { return handed_.load() + filling_.size; }
   // The bytes handed over and not yet replayed (on any thread).
   std::size_t handed_bytes() const { return handed_.load(); }
 
@@ -66,12 +67,19 @@ class ResultRecord final : public SearchSink {
   void reset();
 
  private:
+  // Bytes of reports, left unfilled: only what is recorded is ever read.
+  struct Chunk {
+    std::unique_ptr<char[]> bytes;
+    std::size_t size = 0;
+    std::size_t capacity = 0;
+  };
+
   char* reserve(std::size_t size);
 
-  std::vector<char> filling_;  // recorded, not yet handed over
-  mutable std::mutex lock_;    // guards ready_ and spare_
-  std::deque<std::vector<char>> ready_;
-  std::vector<std::vector<char>> spare_;
+  Chunk filling_;            // recorded, not yet handed over
+  mutable std::mutex lock_;  // guards ready_ and spare_
+  std::deque<Chunk> ready_;
+  std::vector<Chunk> spare_;
   std::atomic<std::size_t> handed_{0};
   std::function<void()> on_hand_over_;
   bool marking_ = false;

@@ -1,0 +1,136 @@
+#include "input/piece_search.h"
+
+#include <sys/stat.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "input/list_feed.h"
+#include "search/entry_search.h"
+#include "search/ordered_join.h"
+
+namespace zeb {
+
+namespace {
+
+// A worker's stop: the join's, asked once a block (it also waits there while the piece holds
+// too much). A piece never waits for its bytes.
+struct PieceHalt {
+  JoinHalt& join;
+  std::optional<SearchEnd> asked() {
+    return join.stops() ? std::optional<SearchEnd>(SearchEnd::kEsc) : std::nullopt;
+  }
+  bool signalled() const { return false; }
+  bool stopped() const { return false; }
+};
+
+// What a piece left for the join: how it ended, what it read, the area in force at its end
+// when it entered one.
+struct Piece {
+  std::uint64_t n = 0;
+  SearchEnd end = SearchEnd::kDone;
+  BytesSearched read;
+  bool saw_area = false;
+  bool area_allowed = true;
+  std::optional<Fault> failure;
+};
+
+class PieceWork final : public JoinWork {
+ public:
+  PieceWork(const RunPlan& plan, std::size_t block_size, int fd, PieceCut cut,
+            std::string_view name, std::size_t slots)
+      : plan_(plan), block_size_(block_size), fd_(fd), cut_(cut), name_(name), pieces_(slots) {}
+
+  bool take(std::uint64_t n, std::size_t slot) override {
+    if (n >= cut_.count()) return false;
+    pieces_[slot] = Piece{};
+    pieces_[slot].n = n;
+    return true;
+  }
+
+  void work(std::size_t slot, ResultRecord& record, JoinHalt& halt) override {
+    Piece& piece = pieces_[slot];
+    EntrySearch search(plan_, record);
+    if (piece.n == 0) {
+      search.begin_list(name_);
+    } else {
+      search.begin_piece();
+      record.mark_until_area();
+    }
+    PieceSource source(fd_, cut_, piece.n);
+    PieceHalt piece_halt{halt};
+    piece.end = search_bytes(plan_, block_size_, piece_halt, search, source, piece.read);
+    if (piece.end == SearchEnd::kFailed) piece.failure = list_read_failure(name_, source);
+    if (piece.end == SearchEnd::kDone) {
+      // The next piece begins with a line that closes the entry open here.
+      if (piece.n + 1 == cut_.count()) {
+        search.finish_list();
+      } else {
+        search.flush_entry();
+      }
+    }
+    piece.saw_area = record.saw_area();
+    piece.area_allowed = search.area_allowed();
+  }
+
+  // The entries before the piece's first area heading stand in the area in force at the end
+  // of the pieces before; their line numbers follow those pieces' lines.
+  ReplayAs item_begins(std::size_t) override {
+    return {.drop_marked = !area_allowed_, .line_offset = line_feeds_};
+  }
+
+  bool item_ends(std::size_t slot) override {
+    const Piece& piece = pieces_[slot];
+    done_.bytes += piece.read.bytes;
+    line_feeds_ += piece.read.line_feeds;
+    if (piece.saw_area) area_allowed_ = piece.area_allowed;
+    if (piece.end == SearchEnd::kFailed) {
+      done_.end = SearchEnd::kFailed;
+      done_.failure = piece.failure;
+    }
+    return piece.end == SearchEnd::kDone;
+  }
+
+  PiecesDone& done() { return done_; }
+
+ private:
+  const RunPlan& plan_;
+  const std::size_t block_size_;
+  const int fd_;
+  const PieceCut cut_;
+  const std::string name_;
+  std::vector<Piece> pieces_;
+  // What the pieces written so far leave for the next.
+  bool area_allowed_ = true;
+  std::uint64_t line_feeds_ = 0;
+  PiecesDone done_;
+};
+
+}  // namespace
+
+std::optional<PieceCut> piece_cut(int fd, unsigned threads, const PieceSizes& sizes) {
+  struct stat st;
+  if (threads < 2 || fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  const auto size = static_cast<std::uint64_t>(st.st_size);
+  if (size < sizes.from || sizes.piece == 0) return std::nullopt;
+  return PieceCut{size, sizes.piece};
+}
+
+PiecesDone search_pieces(const RunPlan& plan, std::size_t block_size, unsigned threads, int fd,
+                         PieceCut cut, std::string_view name, SearchSink& to,
+                         const std::function<std::optional<SearchEnd>()>& stop) {
+  OrderedJoin join({.workers = threads, .slots = std::size_t{2} * threads});
+  PieceWork work(plan, block_size, fd, cut, name, join.slots());
+  std::optional<SearchEnd> stopped_by;
+  const long found = join.run(work, to, [&] {
+    stopped_by = stop();
+    return stopped_by.has_value();
+  });
+  PiecesDone& done = work.done();
+  done.found = found;
+  if (join.stopped()) done.end = *stopped_by;
+  return done;
+}
+
+}  // namespace zeb

@@ -1,0 +1,86 @@
+// A large list searched on every core: byte for byte what one core writes, in every output
+// form; stopped on the way, the entries written are the ones counted.
+#include <string>
+#include <vector>
+
+#include "zeb_runner.h"
+
+namespace zeb::test {
+namespace {
+
+class Threads : public ZebRun {
+ protected:
+  // A list of some 10 MB: entries with continuation lines under area headings, every tenth
+  // area kept out by the mode that excludes "Spiele", the last line without its line end.
+  void write_large_list() {
+    std::string list;
+    list.reserve(11 << 20);
+    for (int i = 0; list.size() < (10u << 20); ++i) {
+      if (i % 97 == 0) list += i % 970 == 0 ? "AREA Spiele " : "AREA Utilities ";
+      list += "F" + std::to_string(i) + ".ZIP  " + std::to_string(i % 5000) +
+              " 01.01.95 Datei fuer " + (i % 3 == 0 ? "DOS" : "Windows") + "\r\n";
+      if (i % 4 == 0) list += "              mit dos Fortsetzung " + std::to_string(i) + "\r\n";
+      if (i % 7 == 0) list += "\r\n";
+    }
+    list += "LAST.ZIP 1 dos";
+    write_file("gross.lst", list);
+  }
+};
+
+TEST_F(Threads, LargeListOnTwoCoresAsOnOne) {
+  if (run({"--threads=2"}).err.find("Parameter") != std::string::npos)
+    GTEST_SKIP() << "one usable core";
+  write_large_list();
+  const std::vector<std::vector<std::string>> modes = {
+      {"dos"},
+      {"dos", "-#=AREA", "-#espiele", "-#n", "--json"},
+      {"windows", "-f", "--count"},
+      {"dos", "--color=always", "--utf8"},
+      {"dos", "-#=AREA", "-#e*", "-#iutil", "-dout.txt"},
+  };
+  for (std::vector<std::string> args : modes) {
+    args.insert(args.begin(), "gross.lst");
+    args.push_back("-c");
+    args.push_back("--threads=1");
+    const RunResult one = run(args);
+    const std::string one_file = file_exists("out.txt") ? read_file("out.txt") : "";
+    args.back() = "--threads=2";
+    const RunResult two = run(args);
+    SCOPED_TRACE(args[1] + " " + args[args.size() - 3]);
+    EXPECT_EQ(two.out, one.out);
+    EXPECT_EQ(two.err, one.err);
+    EXPECT_EQ(two.status, one.status);
+    EXPECT_EQ(file_exists("out.txt") ? read_file("out.txt") : "", one_file);
+  }
+}
+
+// SIGTERM while the results of a large list are written: what was written is what the abort
+// text counts, the entries in the list's order.
+TEST_F(Threads, SignalOnTheWayWritesWhatItCounts) {
+  if (run({"--threads=2"}).err.find("Parameter") != std::string::npos)
+    GTEST_SKIP() << "one usable core";
+  std::string list;
+  for (int i = 0; i < 600000; ++i) list += "F" + std::to_string(i) + ".ZIP 1 treffer\n";
+  write_file("gross.lst", list);
+  const RunResult r = run_shell(
+      "\"$ZEB\" gross.lst treffer -c -dout.txt --threads=2 & pid=$!\n"
+      "until [ \"$(stat -c %s out.txt 2>/dev/null || echo 0)\" -gt 200000 ] 2>/dev/null"
+      " || ! kill -0 $pid 2>/dev/null; do sleep 0.01; done\n"
+      "kill -TERM $pid; wait $pid; echo $?");
+  EXPECT_EQ(r.out, "143\n");
+  const std::string out = read_file("out.txt");
+  const std::string abort = "Bis zum Abbruch der Suche gefundene Files: ";
+  const std::size_t at = out.rfind(abort);
+  ASSERT_NE(at, std::string::npos);
+  const long counted = std::stol(out.substr(at + abort.size()));
+  EXPECT_GT(counted, 0);
+  EXPECT_LT(counted, 600000);
+  // The entries written: the list's first ones, as many as counted.
+  std::string expected;
+  for (long i = 0; i < counted; ++i) expected += "F" + std::to_string(i) + ".ZIP 1 treffer\r\n";
+  EXPECT_NE(out.find(expected + "=====", 0), std::string::npos);
+  EXPECT_EQ(out.find("F" + std::to_string(counted) + ".ZIP"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zeb::test
