@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -41,9 +42,10 @@ namespace {
 
 constexpr std::string_view kAbortText = "Bis zum Abbruch der Suche gefundene Files: @#";
 
-// What the results of a list searched ahead may hold before its thread waits for the lists
-// before it to be written.
-constexpr std::size_t kListHeld = std::size_t{1} << 20;
+// What the results of the lists searched ahead may hold in all, shared by the lists held at
+// once (a list's thread then waits for the lists before it to be written): the same on any
+// number of cores.
+constexpr std::size_t kResultsHeld = std::size_t{4} << 20;
 
 // Closes a descriptor when it goes out of scope.
 struct Descriptor {
@@ -173,7 +175,10 @@ SearchEnd search_lists(Program& p, const RunPlan& plan, RunStop& stop, EntrySear
 SearchEnd search_on_cores(Program& p, const RunPlan& plan, RunStop& stop, ListFeed& lists,
                           SearchSink& results, const Channel* file, unsigned workers, long& found,
                           std::uint64_t& bytes_read) {
-  OrderedJoin join({.workers = workers, .slots = 4 * std::size_t{workers}, .cap = kListHeld});
+  const std::size_t held = 4 * std::size_t{workers};
+  OrderedJoin join({.workers = workers,
+                    .slots = held,
+                    .cap = std::max(ResultRecord::kChunkSize, kResultsHeld / held)});
   CollectionSearch work(plan, p.run.read_block_size, lists, join.slots(),
                         [&p](const Fault& fault) { report_in_one_line(p.err, fault); });
   std::optional<SearchEnd> end;
