@@ -11,7 +11,8 @@ namespace zeb {
 
 namespace {
 
-constexpr std::size_t kLookAhead = 64 * 1024;
+// Lines are short: a cut is mostly found in the first look.
+constexpr std::size_t kLookAhead = 4096;
 
 long pread_some(int fd, char* buffer, std::size_t size, std::uint64_t at) {
   while (true) {
