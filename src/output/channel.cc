@@ -454,14 +454,11 @@ bool Channel::append_translated_glyphs(std::string_view lines, const Translation
   return true;
 }
 
-bool Channel::write_crlf_stretch(std::string_view stretch, const std::uint16_t* line_ends,
-                                 std::size_t count, const TranslationTable* table) {
-  if (!text_mode_ || terminal_) return false;
-  const std::size_t size = stretch.size() + 1;
-  if (kBufferSize - used_ < size) drain();
-  if (kBufferSize - used_ < size) return false;
-  // Nothing counts as written until used_ moves on.
-  char* out = buffer_.get() + used_;
+namespace {
+
+// Writes the stretch's lines to out as write_crlf_stretch sends them; false where it would.
+bool copy_crlf_stretch(std::string_view stretch, const std::uint16_t* line_ends, std::size_t count,
+                       const TranslationTable* table, char* out) {
   if (table == nullptr) {
     std::memcpy(out, stretch.data(), stretch.size());
   } else if (!copy_translated(stretch.data(), stretch.size(), out, *table)) {
@@ -469,7 +466,63 @@ bool Channel::write_crlf_stretch(std::string_view stretch, const std::uint16_t* 
   }
   for (std::size_t i = 0; i < count; ++i) out[line_ends[i]] = '\r';
   out[stretch.size()] = '\n';
+  return true;
+}
+
+}  // namespace
+
+bool Channel::write_crlf_stretch(std::string_view stretch, const std::uint16_t* line_ends,
+                                 std::size_t count, const TranslationTable* table) {
+  if (!text_mode_ || terminal_) return false;
+  const std::size_t size = stretch.size() + 1;
+  if (kBufferSize - used_ < size) drain();
+  if (kBufferSize - used_ < size) return false;
+  // Nothing counts as written until used_ moves on.
+  if (!copy_crlf_stretch(stretch, line_ends, count, table, buffer_.get() + used_)) return false;
   used_ += size;
+  return true;
+}
+
+bool Channel::write_crlf_stretch_framed(std::string_view stretch, const std::uint16_t* line_ends,
+                                        std::size_t count, const TranslationTable* table,
+                                        FramePicker& picker, std::string_view on,
+                                        std::string_view off) {
+  if (!text_mode_ || terminal_) return false;
+  const std::size_t size = stretch.size() + 1;
+  if (kBufferSize - used_ < size) drain();
+  if (kBufferSize - used_ < size) return false;
+  // The lines are written first and the places picked in them as they stand there; the
+  // frames then go in from the back, each piece moved once.
+  char* out = buffer_.get() + used_;
+  if (!copy_crlf_stretch(stretch, line_ends, count, table, out)) return false;
+  const std::span<const Frame> frames = picker.pick(std::string_view(out, size));
+  const std::size_t grow = frames.size() * (on.size() + off.size());
+  if (kBufferSize - used_ - size < grow) {
+    if (kBufferSize - size < grow) return false;
+    // What stands before the lines goes out first.
+    const std::size_t at = used_;
+    drain();
+    std::memmove(buffer_.get(), buffer_.get() + at, size);
+    out = buffer_.get();
+  }
+  char* to = out + size + grow;
+  std::size_t from = size;
+  auto move = [&](std::size_t begin, std::size_t end) {
+    to -= end - begin;
+    std::memmove(to, out + begin, end - begin);
+  };
+  auto put = [&](std::string_view bytes) {
+    to -= bytes.size();
+    std::memcpy(to, bytes.data(), bytes.size());
+  };
+  for (std::size_t i = frames.size(); i-- > 0;) {
+    move(frames[i].end, from);
+    put(off);
+    move(frames[i].begin, frames[i].end);
+    put(on);
+    from = frames[i].begin;
+  }
+  used_ = static_cast<std::size_t>(out - buffer_.get()) + size + grow;
   return true;
 }
 

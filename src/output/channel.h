@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,16 @@ enum class Display { kBytes, kTerminal };
 // A place [begin, end) in a text, framed when written (Channel::write_framed).
 struct Frame {
   std::size_t begin, end;
+};
+
+// Picks the places to frame in a text as written (Channel::write_crlf_stretch_framed).
+class FramePicker {
+ public:
+  // The places in text, in order and not overlapping; valid until the next pick.
+  virtual std::span<const Frame> pick(std::string_view text) = 0;
+
+ protected:
+  ~FramePicker() = default;
 };
 
 class Channel {
@@ -68,6 +79,12 @@ class Channel {
   // differs from that: in binary mode, on a terminal, or where a replacement is an LF.
   bool write_crlf_stretch(std::string_view stretch, const std::uint16_t* line_ends,
                           std::size_t count, const TranslationTable* table);
+  // As write_crlf_stretch, with the places picker picks in the lines as they go out (CR LF
+  // ends and all) framed as by write_framed. False, with nothing written, where
+  // write_crlf_stretch is, or where the framed lines do not fit in the buffer.
+  bool write_crlf_stretch_framed(std::string_view stretch, const std::uint16_t* line_ends,
+                                 std::size_t count, const TranslationTable* table,
+                                 FramePicker& picker, std::string_view on, std::string_view off);
 
   // A whole piece of results is written (an entry with the lines before it, an area's
   // block): on a terminal it is shown at once; a pipe or a file gets it in a large write.

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -277,6 +278,91 @@ TEST(Channel, CrLfStretchGoesOutAsLineByLine) {
     Channel out(&binary, LineEnds::kLf);
     EXPECT_FALSE(out.write_crlf_stretch(stretch, line_ends.data(), count, nullptr));
   }
+}
+
+// Picks each run of 'a' in the text it is shown, and keeps the text.
+class RunsOfA final : public FramePicker {
+ public:
+  std::span<const Frame> pick(std::string_view text) override {
+    seen = text;
+    frames.clear();
+    for (std::size_t at = text.find('a'); at != std::string_view::npos;) {
+      std::size_t end = text.find_first_not_of('a', at);
+      if (end == std::string_view::npos) end = text.size();
+      frames.push_back({at, end});
+      at = text.find('a', end);
+    }
+    return frames;
+  }
+  std::string seen;
+  std::vector<Frame> frames;
+};
+
+// A stretch framed goes out as the stretch in one copy with the frames written into it: the
+// places are picked in the lines as they go out, CR LF and all; also where the buffer is
+// nearly full, so that what stands before goes out first; refused where the frames could
+// never fit in the buffer.
+TEST(Channel, FramedCrLfStretchIsTheStretchWithItsFrames) {
+  TranslationTable table;
+  table.build_default_table();
+  std::mt19937 rng(7);
+  constexpr std::size_t kBuffer = std::size_t{1} << 18;
+  for (int round = 0; round < 200; ++round) {
+    std::string stretch;
+    std::vector<std::uint16_t> line_ends;
+    const std::size_t count = 1 + rng() % 4;
+    for (std::size_t i = 0; i < count; ++i) {
+      std::string line(rng() % 70, 'x');
+      for (auto& c : line) c = "aab\x84"[rng() % 4];
+      stretch += line + '\n';
+      line_ends.push_back(static_cast<std::uint16_t>(stretch.size() - 1));
+      if (i + 1 < count) stretch += '\n';
+    }
+    const std::string on = round % 2 == 0 ? "\x1b[01;31m" : std::string(300, '1');
+    const TranslationTable* const tables[] = {nullptr, &table};
+    for (const TranslationTable* t : tables) {
+      std::string one;
+      {
+        Channel out(&one, LineEnds::kCrLf);
+        ASSERT_TRUE(out.write_crlf_stretch(stretch, line_ends.data(), count, t));
+      }
+      for (std::size_t before : {std::size_t{0}, kBuffer - stretch.size() - 1 - rng() % 400}) {
+        std::string framed;
+        RunsOfA picker;
+        bool done = false;
+        {
+          Channel out(&framed, LineEnds::kCrLf);
+          out.write_bytes(std::string(before, '-'));
+          done = out.write_crlf_stretch_framed(stretch, line_ends.data(), count, t, picker, on,
+                                               "\x1b[m");
+        }
+        ASSERT_TRUE(done) << round;
+        EXPECT_EQ(picker.seen, one) << round;
+        std::string expected(before, '-');
+        std::size_t at = 0;
+        for (const Frame& f : picker.frames) {
+          expected +=
+              one.substr(at, f.begin - at) + on + one.substr(f.begin, f.end - f.begin) + "\x1b[m";
+          at = f.end;
+        }
+        expected += one.substr(at);
+        EXPECT_TRUE(framed == expected) << round << ", " << before << " bytes before";
+      }
+    }
+  }
+  // Frames that could never fit in the buffer: nothing is written.
+  std::string framed;
+  RunsOfA picker;
+  {
+    Channel out(&framed, LineEnds::kCrLf);
+    const std::uint16_t end = 3;
+    EXPECT_FALSE(out.write_crlf_stretch_framed("a a\n", &end, 1, nullptr, picker,
+                                               std::string(kBuffer / 2, '1'), "\x1b[m"));
+    std::string binary;
+    Channel binary_out(&binary, LineEnds::kLf);
+    EXPECT_FALSE(binary_out.write_crlf_stretch_framed("a a\n", &end, 1, nullptr, picker, "[", "]"));
+  }
+  EXPECT_EQ(framed, "");
 }
 
 // Framed text goes out as the same text written piece by piece with the frames between the

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <span>
 
 #include "base/case_fold.h"
 #include "base/printable.h"
@@ -80,6 +81,56 @@ void copy_written(std::string_view line, char* to, const TranslationTable* table
   }
 }
 
+// The most bytes an entry's lines take as written: each cut to its columns, with CR LF.
+constexpr std::size_t kMaxWritten = EntryBuffer::kMaxLines * (kOutputColumns + 2);
+
+// The places a MatchPlaces lights in an entry's written lines, as frames: each run of lit
+// bytes, cut where an LF stands (a line end is never framed).
+class LitFrames final : public FramePicker {
+ public:
+  LitFrames(const MatchPlaces& places, std::size_t head_size)
+      : places_(places), head_size_(head_size) {}
+
+  std::span<const Frame> pick(std::string_view text) override {
+    std::uint64_t lit[kMaxWritten / 64 + 1];
+    const std::size_t words = (text.size() + 63) / 64;
+    std::memset(lit, 0, words * sizeof lit[0]);
+    if (!places_.mark(text, head_size_, lit)) return {};
+    // Only a term that holds a line end lights one.
+    const bool cut = places_.holds_line_end();
+    std::size_t count = 0;
+    for (std::size_t at = 0;;) {
+      // The next lit byte from at, then the next unlit one after it.
+      std::size_t w = at / 64;
+      if (w >= words) break;
+      std::uint64_t bits = lit[w] & (~std::uint64_t{0} << (at % 64));
+      while (bits == 0 && ++w < words) bits = lit[w];
+      if (bits == 0) break;
+      const std::size_t begin = w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits));
+      std::uint64_t unlit = ~lit[w] & (~std::uint64_t{0} << (begin % 64));
+      while (unlit == 0 && ++w < words) unlit = ~lit[w];
+      const std::size_t end =
+          unlit == 0 ? text.size() : w * 64 + static_cast<std::size_t>(__builtin_ctzll(unlit));
+      for (std::size_t from = begin; from < end;) {
+        const void* lf = cut ? std::memchr(text.data() + from, '\n', end - from) : nullptr;
+        const std::size_t stop =
+            lf == nullptr ? end
+                          : static_cast<std::size_t>(static_cast<const char*>(lf) - text.data());
+        if (stop > from) frames_[count++] = {from, stop};
+        from = stop + 1;
+      }
+      at = end;
+    }
+    return {frames_, count};
+  }
+
+ private:
+  const MatchPlaces& places_;
+  std::size_t head_size_;
+  // Frames are parted by an unlit byte at least.
+  Frame frames_[kMaxWritten / 2 + 1];
+};
+
 // The entry's lines as written (cut, made ASCII one byte for one when table is given) with the
 // places of the terms framed in colour, in one piece.
 void write_lit_lines(Channel& out, const EntryBuffer& entry, const TranslationTable* table,
@@ -98,28 +149,9 @@ void write_lit_lines(Channel& out, const EntryBuffer& entry, const TranslationTa
     if (i == 0) head_size = size;
   }
   const std::string_view text(written, size);
-  bool lit[sizeof written];
-  std::memset(lit, 0, size);
-  Frame frames[sizeof written / 2];
-  std::size_t count = 0;
-  if (places.mark(text, head_size, lit)) {
-    // A line end is never framed: a run stops before it.
-    for (std::size_t at = 0; at < size;) {
-      // lit holds bools, each stored as the byte 0 or 1.
-      const void* next = std::memchr(lit + at, 1, size - at);
-      if (next == nullptr) break;
-      at = static_cast<std::size_t>(static_cast<const bool*>(next) - lit);
-      if (written[at] == '\n') {
-        ++at;
-        continue;
-      }
-      std::size_t end = at + 1;
-      while (end < size && lit[end] && written[end] != '\n') ++end;
-      frames[count++] = {at, end};
-      at = end;
-    }
-  }
-  out.write_framed(text, frames, count, colour_on, "\x1b[m");
+  LitFrames lit(places, head_size);
+  const std::span<const Frame> frames = lit.pick(text);
+  out.write_framed(text, frames.data(), frames.size(), colour_on, "\x1b[m");
 }
 
 // The entry's lines as one stretch of list bytes: each line fits, and each but the last
@@ -318,6 +350,14 @@ void ResultSink::entry_found(EntryBuffer& entry) {
   const std::size_t n = channels(to);
   for (std::size_t c = 0; c < n; ++c) {
     if (lit_places_ && to[c] == &out_) {
+      // Lines that go out as the list has them are lit where they are written, with their
+      // CR LF, when no term holds a line end.
+      if (in_one && !lit_places_->holds_line_end()) {
+        LitFrames lit(*lit_places_, stretch.line_ends[0] + std::size_t{2});
+        if (out_.write_crlf_stretch_framed(stretch.bytes, stretch.line_ends.data(), entry.count(),
+                                           table, lit, colour_on_, "\x1b[m"))
+          continue;
+      }
       write_lit_lines(out_, entry, table, *lit_places_, colour_on_);
       continue;
     }

@@ -145,26 +145,53 @@ MatchPlaces::Term::Term(std::string text_in)
       holds_line_feed(text.find('\n') != std::string::npos),
       lights(text.find_first_not_of(' ') != std::string::npos) {}
 
-// Sets lit over every place where term starts in text (compared as folded_equal does); true
-// when there was one.
-bool MatchPlaces::mark_term(std::string_view text, const Term& term, bool* lit) {
+namespace {
+
+// Sets the bits of lit for the bytes [at, at + size).
+void light(std::uint64_t* lit, std::size_t at, std::size_t size) {
+  while (size > 0) {
+    const std::size_t bit = at % 64;
+    const std::size_t n = size < 64 - bit ? size : 64 - bit;
+    const std::uint64_t ones = n == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
+    lit[at / 64] |= ones << bit;
+    at += n;
+    size -= n;
+  }
+}
+
+}  // namespace
+
+// Lights every place where term starts in text, which stands at offset in the lines (compared
+// as folded_equal does); true when there was one.
+bool MatchPlaces::mark_term(std::string_view text, std::size_t offset, const Term& term,
+                            std::uint64_t* lit) {
   const std::size_t size = term.text.size();
   if (!term.lights || size > text.size()) return false;
   const char* begin = text.data();
-  const char* end = begin + text.size();
   bool any = false;
   if (size == term.scan.size()) {
-    // The scan skips the places where the term cannot start many at a time.
-    for (const char* at = term.scan.find(begin, end); at != nullptr;
-         at = term.scan.find(at + 1, end)) {
-      std::fill_n(lit + (at - begin), size, true);
-      any = true;
+    // The scan finds the starts of a stretch of places at once, skipping those where the term
+    // cannot start many at a time.
+    constexpr std::size_t kStretch = 4096;
+    std::uint64_t starts[kStretch / 64];
+    for (std::size_t from = 0; from + size <= text.size(); from += kStretch) {
+      const std::size_t to = std::min(text.size(), from + kStretch + size - 1);
+      const std::size_t words = (to - from - size + 64) / 64;  // a bit for each place
+      std::fill_n(starts, words, 0);
+      term.scan.find_all(begin + from, begin + to, starts);
+      for (std::size_t w = 0; w < words; ++w) {
+        for (std::uint64_t bits = starts[w]; bits != 0; bits &= bits - 1) {
+          light(lit, offset + from + w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits)),
+                size);
+          any = true;
+        }
+      }
     }
     return any;
   }
   for (std::size_t at = 0; at + size <= text.size(); ++at) {
     if (folded_equal(begin + at, term.text)) {
-      std::fill_n(lit + at, size, true);
+      light(lit, offset + at, size);
       any = true;
     }
   }
@@ -173,13 +200,13 @@ bool MatchPlaces::mark_term(std::string_view text, const Term& term, bool* lit) 
 
 // A term without LF cannot reach across the LF that ends a line: the lines are searched as
 // one text. One with an LF is searched in each line on its own.
-bool MatchPlaces::mark_in_lines(std::string_view lines, const Term& term, bool* lit) {
-  if (!term.holds_line_feed) return mark_term(lines, term, lit);
+bool MatchPlaces::mark_in_lines(std::string_view lines, const Term& term, std::uint64_t* lit) {
+  if (!term.holds_line_feed) return mark_term(lines, 0, term, lit);
   bool any = false;
   for (std::size_t at = 0; at < lines.size();) {
     std::size_t end = lines.find('\n', at);
     end = end == std::string_view::npos ? lines.size() : end + 1;
-    any |= mark_term(lines.substr(at, end - at), term, lit + at);
+    any |= mark_term(lines.substr(at, end - at), at, term, lit);
     at = end;
   }
   return any;
@@ -200,6 +227,7 @@ MatchPlaces::MatchPlaces(const RunPlan& plan, const TranslationTable* table)
             term.view().find('\n') == std::string_view::npos)
           text.pop_back();
       }
+      holds_line_end_ |= text.find_first_of("\r\n") != std::string::npos;
       terms.emplace_back(std::move(text));
     }
   };
@@ -208,7 +236,7 @@ MatchPlaces::MatchPlaces(const RunPlan& plan, const TranslationTable* table)
   prepare(plan.oinclude, others_);
 }
 
-bool MatchPlaces::mark(std::string_view lines, std::size_t head_size, bool* lit) const {
+bool MatchPlaces::mark(std::string_view lines, std::size_t head_size, std::uint64_t* lit) const {
   bool any = false;
   for (const auto& term : others_) any |= mark_in_lines(lines, term, lit);
   if (!name_only_) {
@@ -216,10 +244,12 @@ bool MatchPlaces::mark(std::string_view lines, std::size_t head_size, bool* lit)
     return any;
   }
   if (head_size == 0) return any;
-  // The text before the head line's first '.', or the whole line when it has none.
+  // The text before the head line's first '.', or the whole line when it has none (without
+  // its line end: a term that holds no CR lights none either).
   std::string_view name = lines.substr(0, file_name_length(lines.data(), head_size));
   if (!name.empty() && name.back() == '\n') name.remove_suffix(1);
-  for (const auto& term : such_) any |= mark_term(name, term, lit);
+  if (!name.empty() && name.back() == '\r' && !holds_line_end_) name.remove_suffix(1);
+  for (const auto& term : such_) any |= mark_term(name, 0, term, lit);
   return any;
 }
 

@@ -2,6 +2,7 @@
 // oinclude.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,11 +58,14 @@ class MatchPlaces {
   // plan says so); the terms are then made so as well. nullptr: written as they are.
   MatchPlaces(const RunPlan& plan, const TranslationTable* table);
 
-  // Sets lit[i] for each byte i of the written lines (each ending with its LF, one after
-  // another; lit.size() bytes at least) that lies in a place where a term occurs; true when it
-  // set any. head_size: the bytes of the head line at their start (0: it is not among them).
-  // A term made only of blanks lights nothing; none reaches from one line into the next.
-  bool mark(std::string_view lines, std::size_t head_size, bool* lit) const;
+  // Sets bit i % 64 of lit[i / 64] for each byte i of the written lines (each ending with its
+  // LF, one after another; lit holds a bit for each of them at least, all clear) that lies in a
+  // place where a term occurs; true when it set any. head_size: the bytes of the head line at
+  // their start (0: it is not among them). A term made only of blanks lights nothing; none
+  // reaches from one line into the next. The lines may end with CR LF instead when no term
+  // holds a line end (holds_line_end): no such term can reach a CR or an LF.
+  bool mark(std::string_view lines, std::size_t head_size, std::uint64_t* lit) const;
+  bool holds_line_end() const { return holds_line_end_; }
 
  private:
   struct Term {
@@ -72,11 +76,13 @@ class MatchPlaces {
     bool lights;  // false when the term is empty or made only of blanks
   };
 
-  static bool mark_term(std::string_view text, const Term& term, bool* lit);
-  static bool mark_in_lines(std::string_view lines, const Term& term, bool* lit);
+  static bool mark_term(std::string_view text, std::size_t offset, const Term& term,
+                        std::uint64_t* lit);
+  static bool mark_in_lines(std::string_view lines, const Term& term, std::uint64_t* lit);
 
   std::vector<Term> such_, others_;
   bool name_only_;
+  bool holds_line_end_ = false;
 };
 
 // True when the entry's head line holds one of the new-file sign patterns (neufsign, with

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -115,10 +116,10 @@ TEST_F(Match, NewFileSignsOnTheHeadLineOnly) {
 
 // The places lit in a written line, as a string of '^' under each lit byte.
 std::string lit_places(const RunPlan& plan, std::string_view line, bool head) {
-  bool lit[200] = {};
+  std::uint64_t lit[4] = {};
   MatchPlaces(plan, nullptr).mark(line, head ? line.size() : 0, lit);
   std::string marks;
-  for (std::size_t i = 0; i < line.size(); ++i) marks += lit[i] ? '^' : ' ';
+  for (std::size_t i = 0; i < line.size(); ++i) marks += lit[i / 64] >> (i % 64) & 1 ? '^' : ' ';
   return marks;
 }
 
@@ -146,10 +147,10 @@ TEST_F(Match, PlacesAsTheMatcherComparesThem) {
 TEST_F(Match, PlacesInTheLinesOfAnEntry) {
   const std::string lines = "DOS.ZIP 1 dos\n dos\nx dos\n";
   auto marks = [&](std::size_t head_size) {
-    bool lit[64] = {};
+    std::uint64_t lit[1] = {};
     const bool any = MatchPlaces(settings_, nullptr).mark(lines, head_size, lit);
     std::string shown;
-    for (std::size_t i = 0; i < lines.size(); ++i) shown += lit[i] ? '^' : ' ';
+    for (std::size_t i = 0; i < lines.size(); ++i) shown += lit[0] >> i & 1 ? '^' : ' ';
     return (any ? "+" : "-") + shown;
   };
   s().such.add("dos");
