@@ -3,12 +3,16 @@
 
 namespace zeb {
 
-// 64 with AVX-512 (byte and word instructions), 32 with AVX2, else 16.
+// 64 with AVX-512 (byte and word instructions), 32 with AVX2, else 16. A build made with
+// ZEB_NO_AVX512 never takes 64, so that a machine with AVX-512 measures one without it.
 inline int vector_width() {
 #if defined(__x86_64__)
-  static const int width = __builtin_cpu_supports("avx512bw") ? 64
-                           : __builtin_cpu_supports("avx2")   ? 32
-                                                              : 16;
+#if defined(ZEB_NO_AVX512)
+  constexpr bool avx512 = false;
+#else
+  const bool avx512 = __builtin_cpu_supports("avx512bw");
+#endif
+  static const int width = avx512 ? 64 : __builtin_cpu_supports("avx2") ? 32 : 16;
   return width;
 #else
   return 16;
