@@ -1,6 +1,5 @@
 #include "input/piece_search.h"
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 #include "driver/program.h"
 #include "driver/search_run.h"
 #include "output/channel.h"
+#include "support/real_lists.h"
 
 namespace zeb {
 namespace {
@@ -106,15 +106,7 @@ TEST(PieceSearch, CutAtEveryLineWritesWhatOneThreadWrites) {
 // The shared real lists, cut in pieces of a few KB, in a few modes.
 TEST(PieceSearch, RealListsInPiecesWriteWhatOneThreadWrites) {
   const unsigned cores = usable_cores();
-  const std::string dir = ZEB_SOURCE_DIR "/../shared/data/filelists";
-  std::vector<std::string> lists;
-  if (DIR* d = ::opendir(dir.c_str())) {
-    while (const dirent* e = ::readdir(d)) {
-      const std::string name = e->d_name;
-      if (name[0] != '.' && name != "SOURCES.md") lists.push_back(dir + "/" + name);
-    }
-    ::closedir(d);
-  }
+  const std::vector<std::string> lists = real_list_paths();
   if (lists.empty() || cores < 2) GTEST_SKIP() << "no real lists beside the clone, or one core";
   const std::vector<std::vector<std::string>> modes = {
       {"a", "-#=Area", "-#n"}, {"dos", "-#=Area", "-#eutil", "--json"}, {"a", "-f", "--count"}};

@@ -37,6 +37,26 @@ char* put(char* to, std::string_view bytes) {
 }
 
 #if defined(__x86_64__)
+// The end of a step over n bytes, stored at to as they are put when their form is one byte:
+// past all of them when none has a longer form (longer: a bit for each byte that has one),
+// else past the bytes before the first such byte and that byte, whose form is put.
+template <typename Form>
+inline __attribute__((always_inline)) void step_past(char*& to, const char*& p, std::size_t n,
+                                                     std::uint64_t longer, const Form* forms,
+                                                     std::size_t form_bytes) {
+  if (longer == 0) {
+    p += n;
+    to += n;
+    return;
+  }
+  const auto k = static_cast<std::size_t>(__builtin_ctzll(longer));
+  to += k;
+  p += k;
+  const Form& form = forms[static_cast<unsigned char>(*p++)];
+  std::memcpy(to, form.bytes, form_bytes);
+  to += form.size;
+}
+
 // A JSON string's bytes between its quotes as JsonLines::put_text puts them, sixty-four bytes
 // at a time: each run of printable ASCII bytes but '"' and '\\' copied as it is, each other
 // byte as its form. The last step loads and stores only the bytes left.
@@ -54,19 +74,8 @@ __attribute__((target("avx512bw"))) char* put_text_avx512(char* to, const char* 
     const std::uint64_t plain =
         _mm512_mask_cmpgt_epi8_mask(_mm512_cmpgt_epi8_mask(v, blank), tilde, v) &
         ~_mm512_cmpeq_epi8_mask(v, quote) & ~_mm512_cmpeq_epi8_mask(v, backslash);
-    const std::uint64_t special = ~plain & take;
     _mm512_mask_storeu_epi8(to, take, v);
-    if (special == 0) {
-      p += n;
-      to += n;
-      continue;
-    }
-    const auto k = static_cast<std::size_t>(__builtin_ctzll(special));
-    to += k;
-    p += k;
-    const Form& form = forms[static_cast<unsigned char>(*p++)];
-    std::memcpy(to, form.bytes, form_bytes);
-    to += form.size;
+    step_past(to, p, n, ~plain & take, forms, form_bytes);
   }
   return to;
 }
@@ -94,17 +103,7 @@ __attribute__((target("avx512bw,avx512vbmi"))) char* put_text_vbmi(char* to, con
                                _mm512_permutex2var_epi8(high0, v, high1));
     const std::uint64_t longer = _mm512_mask_cmpeq_epi8_mask(take, one, _mm512_setzero_si512());
     _mm512_mask_storeu_epi8(to, take, one);
-    if (longer == 0) {
-      p += n;
-      to += n;
-      continue;
-    }
-    const auto k = static_cast<std::size_t>(__builtin_ctzll(longer));
-    to += k;
-    p += k;
-    const Form& form = forms[static_cast<unsigned char>(*p++)];
-    std::memcpy(to, form.bytes, form_bytes);
-    to += form.size;
+    step_past(to, p, n, longer, forms, form_bytes);
   }
   return to;
 }

@@ -1,11 +1,11 @@
 // End-to-end: --json writes JSON Lines on standard output in place of the results.
-#include <dirent.h>
 
 #include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "support/real_lists.h"
 #include "zeb_runner.h"
 
 namespace zeb::test {
@@ -173,15 +173,8 @@ TEST_F(Json, StoppedRunIsNotComplete) {
 // lines are the plain run's through the test's own glyph table, line N of the list is the
 // entry's head line (json_check.py).
 TEST_F(Json, ParsesAndMatchesThePlainRunOnEveryRealList) {
-  const std::string dir = ZEB_SOURCE_DIR "/../shared/data/filelists";
-  std::vector<std::string> lists;
-  if (DIR* d = ::opendir(dir.c_str())) {
-    while (const dirent* e = ::readdir(d)) {
-      const std::string name = e->d_name;
-      if (name[0] != '.' && name != "SOURCES.md") lists.push_back(name);
-    }
-    ::closedir(d);
-  }
+  const std::string dir = real_list_dir();
+  std::vector<std::string> lists = real_list_names();
   if (lists.empty()) GTEST_SKIP() << "shared/data/filelists is not beside the clone";
   write_file("ZEB.ZEB", kBare + "areasign=Area\n");
   std::filesystem::create_directories(path("lists"));

@@ -1,5 +1,4 @@
 // End-to-end: the program's own long options, standing anywhere among the arguments.
-#include <dirent.h>
 
 #include <array>
 #include <filesystem>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "box_list.h"
+#include "support/real_lists.h"
 #include "zeb_runner.h"
 
 namespace zeb::test {
@@ -160,15 +160,7 @@ TEST_F(LongOptionsRun, Utf8WritesGlyphsAndLineFeeds) {
 // Every shared real list, in a few modes: --utf8 writes the plain bytes through the glyph
 // table with CR LF as LF, to standard output and to the output file.
 TEST_F(LongOptionsRun, Utf8IsThePlainOutputAsGlyphsOnEveryRealList) {
-  const std::string dir = ZEB_SOURCE_DIR "/../shared/data/filelists";
-  std::vector<std::string> lists;
-  if (DIR* d = ::opendir(dir.c_str())) {
-    while (const dirent* e = ::readdir(d)) {
-      const std::string name = e->d_name;
-      if (name[0] != '.' && name != "SOURCES.md") lists.push_back(dir + "/" + name);
-    }
-    ::closedir(d);
-  }
+  const std::vector<std::string> lists = real_list_paths();
   if (lists.empty()) GTEST_SKIP() << "shared/data/filelists is not beside the clone";
   const auto glyphs = glyph_table();
   ASSERT_EQ(glyphs[0x82], "\u00e9");
