@@ -170,22 +170,12 @@ bool MatchPlaces::mark_term(std::string_view text, std::size_t offset, const Ter
   const char* begin = text.data();
   bool any = false;
   if (size == term.scan.size()) {
-    // The scan finds the starts of a stretch of places at once, skipping those where the term
-    // cannot start many at a time.
-    constexpr std::size_t kStretch = 4096;
-    std::uint64_t starts[kStretch / 64];
-    for (std::size_t from = 0; from + size <= text.size(); from += kStretch) {
-      const std::size_t to = std::min(text.size(), from + kStretch + size - 1);
-      const std::size_t words = (to - from - size + 64) / 64;  // a bit for each place
-      std::fill_n(starts, words, 0);
-      term.scan.find_all(begin + from, begin + to, starts);
-      for (std::size_t w = 0; w < words; ++w) {
-        for (std::uint64_t bits = starts[w]; bits != 0; bits &= bits - 1) {
-          light(lit, offset + from + w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits)),
-                size);
-          any = true;
-        }
-      }
+    // The scan skips the places where the term cannot start many at a time.
+    const char* end = begin + text.size();
+    for (const char* at = term.scan.find(begin, end); at != nullptr;
+         at = term.scan.find(at + 1, end)) {
+      light(lit, offset + static_cast<std::size_t>(at - begin), size);
+      any = true;
     }
     return any;
   }

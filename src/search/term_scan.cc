@@ -104,39 +104,7 @@ const char* TermScan::find_scalar(const char* begin, const char* end) const {
   return nullptr;
 }
 
-void TermScan::find_all(const char* begin, const char* end, std::uint64_t* starts) const {
-  if (end - begin < static_cast<std::ptrdiff_t>(size_) || size_ == 0) return;
-#if defined(__x86_64__)
-  switch (vector_width()) {
-    case 64:
-      return find_all_avx512(begin, end, starts);
-    case 32:
-      return find_all_avx2(begin, end, starts);
-    default:
-      return find_all_sse2(begin, end, starts);
-  }
-#else
-  return find_all_scalar(begin, end, starts);
-#endif
-}
-
-void TermScan::find_all_scalar(const char* begin, const char* end, std::uint64_t* starts) const {
-  const char* last = end - size_;
-  for (const char* p = begin; p <= last; ++p) {
-    const auto i = static_cast<std::size_t>(p - begin);
-    if (matches_at(p)) starts[i / 64] |= std::uint64_t{1} << (i % 64);
-  }
-}
-
 namespace {
-
-// Sets the bits of fit (one for each of up to 64 places from offset on) in starts.
-inline void add_starts(std::uint64_t* starts, std::size_t offset, std::uint64_t fit) {
-  if (fit == 0) return;
-  const std::size_t shift = offset % 64;
-  starts[offset / 64] |= fit << shift;
-  if (shift != 0 && (fit >> (64 - shift)) != 0) starts[offset / 64 + 1] |= fit >> (64 - shift);
-}
 
 // The earlier of the first hits of a and of b, each searched on its own.
 const char* first_of_each(const TermScan& a, const TermScan& b, const char* begin,
@@ -211,60 +179,6 @@ __attribute__((target("avx2"))) const char* TermScan::find_avx2(const char* begi
       if (matches_at(p + __builtin_ctz(mask))) return p + __builtin_ctz(mask);
     if (p == last - 31) return nullptr;
     p += 32;
-  }
-}
-
-// The find_all versions take 16, 32 or 64 places at a time, the last ones in one overlapping
-// step (a place found twice is set twice); each place where the probes fit is compared in
-// full.
-void TermScan::find_all_sse2(const char* begin, const char* end, std::uint64_t* starts) const {
-  const char* last = end - size_;
-  if (last - begin < 15) return find_all_scalar(begin, end, starts);
-  const __m128i want1 = _mm_set1_epi8(probe_byte_[0]), want2 = _mm_set1_epi8(probe_byte_[1]);
-  const __m128i case1 = _mm_set1_epi8(probe_case_[0]), case2 = _mm_set1_epi8(probe_case_[1]);
-  for (const char* p = begin;; p += 16) {
-    if (last - p < 15) {
-      if (p > last) return;
-      p = last - 15;
-    }
-    __m128i a =
-        _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + probe_[0])), case1);
-    __m128i b =
-        _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + probe_[1])), case2);
-    auto mask = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, want1), _mm_cmpeq_epi8(b, want2))));
-    std::uint64_t fit = 0;
-    for (; mask != 0; mask &= mask - 1)
-      if (matches_at(p + __builtin_ctz(mask))) fit |= std::uint64_t{1} << __builtin_ctz(mask);
-    add_starts(starts, static_cast<std::size_t>(p - begin), fit);
-    if (p == last - 15) return;
-  }
-}
-
-__attribute__((target("avx2"))) void TermScan::find_all_avx2(const char* begin, const char* end,
-                                                             std::uint64_t* starts) const {
-  const char* last = end - size_;
-  if (last - begin < 31) return find_all_sse2(begin, end, starts);
-  const __m256i want1 = _mm256_set1_epi8(probe_byte_[0]);
-  const __m256i want2 = _mm256_set1_epi8(probe_byte_[1]);
-  const __m256i case1 = _mm256_set1_epi8(probe_case_[0]);
-  const __m256i case2 = _mm256_set1_epi8(probe_case_[1]);
-  for (const char* p = begin;; p += 32) {
-    if (last - p < 31) {
-      if (p > last) return;
-      p = last - 31;
-    }
-    __m256i a =
-        _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + probe_[0])), case1);
-    __m256i b =
-        _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + probe_[1])), case2);
-    auto mask = static_cast<unsigned>(_mm256_movemask_epi8(
-        _mm256_and_si256(_mm256_cmpeq_epi8(a, want1), _mm256_cmpeq_epi8(b, want2))));
-    std::uint64_t fit = 0;
-    for (; mask != 0; mask &= mask - 1)
-      if (matches_at(p + __builtin_ctz(mask))) fit |= std::uint64_t{1} << __builtin_ctz(mask);
-    add_starts(starts, static_cast<std::size_t>(p - begin), fit);
-    if (p == last - 31) return;
   }
 }
 
@@ -351,30 +265,6 @@ __attribute__((target("avx512bw"))) const char* TermScan::find_avx512(const char
   }
 }
 
-__attribute__((target("avx512bw"))) void TermScan::find_all_avx512(const char* begin,
-                                                                   const char* end,
-                                                                   std::uint64_t* starts) const {
-  const char* last = end - size_;
-  if (last - begin < 63) return find_all_avx2(begin, end, starts);
-  const Probes64 probes = probes64(probe_, probe_byte_, probe_case_);
-  for (const char* p = begin;; p += 64) {
-    if (last - p < 63) {
-      if (p > last) return;
-      p = last - 63;
-    }
-    // A term of up to three bytes is wholly among its three probes.
-    std::uint64_t fit = 0;
-    if (size_ <= 3) {
-      fit = fits64<3>(probes, p);
-    } else {
-      for (std::uint64_t maybe = fits64<2>(probes, p); maybe != 0; maybe &= maybe - 1)
-        if (matches_at(p + __builtin_ctzll(maybe))) fit |= maybe & -maybe;
-    }
-    add_starts(starts, static_cast<std::size_t>(p - begin), fit);
-    if (p == last - 63) return;
-  }
-}
-
 __attribute__((target("avx512bw"))) const char* TermScan::find_either_avx512(const TermScan& a,
                                                                              const TermScan& b,
                                                                              const char* begin,
@@ -415,15 +305,6 @@ const char* TermScan::find_sse2(const char* begin, const char* end) const {
 }
 const char* TermScan::find_avx2(const char* begin, const char* end) const {
   return find_scalar(begin, end);
-}
-void TermScan::find_all_avx512(const char* begin, const char* end, std::uint64_t* starts) const {
-  find_all_scalar(begin, end, starts);
-}
-void TermScan::find_all_sse2(const char* begin, const char* end, std::uint64_t* starts) const {
-  find_all_scalar(begin, end, starts);
-}
-void TermScan::find_all_avx2(const char* begin, const char* end, std::uint64_t* starts) const {
-  find_all_scalar(begin, end, starts);
 }
 
 #endif

@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstddef>
-#include <cstdint>
 #include <string_view>
 
 namespace zeb {
@@ -20,9 +19,6 @@ class TermScan {
 
   // The first place in [begin, end) where the whole term starts, or nullptr.
   const char* find(const char* begin, const char* end) const;
-  // Every place: sets bit i % 64 of starts[i / 64] for each begin + i where the term starts
-  // (the others are left as they are).
-  void find_all(const char* begin, const char* end, std::uint64_t* starts) const;
   std::size_t size() const { return size_; }
   // The term as compared: letters in lower case when folded.
   std::string_view text() const { return {bytes_.data(), size_}; }
@@ -42,10 +38,6 @@ class TermScan {
   const char* find_sse2(const char* begin, const char* end) const;
   const char* find_avx2(const char* begin, const char* end) const;
   const char* find_avx512(const char* begin, const char* end) const;
-  void find_all_scalar(const char* begin, const char* end, std::uint64_t* starts) const;
-  void find_all_sse2(const char* begin, const char* end, std::uint64_t* starts) const;
-  void find_all_avx2(const char* begin, const char* end, std::uint64_t* starts) const;
-  void find_all_avx512(const char* begin, const char* end, std::uint64_t* starts) const;
   static const char* find_either_avx512(const TermScan& a, const TermScan& b, const char* begin,
                                         const char* end);
 

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <cstdint>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -51,31 +49,6 @@ TEST(TermScan, FindsTheFirstPlaceLikeAPlainSearch) {
           EXPECT_EQ(scan.find(view.data(), view.data() + view.size()), plain_find(view, term, fold))
               << term << " fold " << fold << " size " << size << " at " << at;
         }
-      }
-    }
-  }
-}
-
-// Every place at once: texts of every length up to 300 made of the term's bytes in both cases
-// and a blank, so that places crowd, overlap and fall in every step, the overlapping last
-// one and across the 64-place words of the result; nothing is set past the last place.
-TEST(TermScan, FindsEveryPlaceLikeAPlainSearch) {
-  const std::string terms[] = {"x", "dO", "d-s", "4dos", "aaaa", "Bereich ", "ab_ab_ab_ab_ab"};
-  std::mt19937 rng(3);
-  for (bool fold : {true, false}) {
-    for (const auto& term : terms) {
-      const TermScan scan(term, fold);
-      const std::string bytes = term + " " + std::string(1, upper_ascii(term[0]));
-      for (std::size_t size = 0; size <= 300; ++size) {
-        std::vector<char> text(size);
-        for (char& c : text) c = bytes[rng() % bytes.size()];
-        std::vector<std::uint64_t> starts(size / 64 + 2, 0), expected(size / 64 + 2, 0);
-        for (std::size_t at = 0; at < size; ++at)
-          if (plain_find(std::string_view(text.data() + at, size - at), term, fold) ==
-              text.data() + at)
-            expected[at / 64] |= std::uint64_t{1} << (at % 64);
-        scan.find_all(text.data(), text.data() + size, starts.data());
-        EXPECT_EQ(starts, expected) << term << " fold " << fold << " size " << size;
       }
     }
   }
