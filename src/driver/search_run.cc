@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -41,11 +40,6 @@ namespace zeb {
 namespace {
 
 constexpr std::string_view kAbortText = "Bis zum Abbruch der Suche gefundene Files: @#";
-
-// What the results of the lists searched ahead may hold in all, shared by the lists held at
-// once (a list's thread then waits for the lists before it to be written): the same on any
-// number of cores.
-constexpr std::size_t kResultsHeld = std::size_t{4} << 20;
 
 // Closes a descriptor when it goes out of scope.
 struct Descriptor {
@@ -175,10 +169,8 @@ SearchEnd search_lists(Program& p, const RunPlan& plan, RunStop& stop, EntrySear
 SearchEnd search_on_cores(Program& p, const RunPlan& plan, RunStop& stop, ListFeed& lists,
                           SearchSink& results, const Channel* file, unsigned workers, long& found,
                           std::uint64_t& bytes_read) {
-  const std::size_t held = 4 * std::size_t{workers};
-  OrderedJoin join({.workers = workers,
-                    .slots = held,
-                    .cap = std::max(ResultRecord::kChunkSize, kResultsHeld / held)});
+  // A list's thread waits for the lists before it to be written once its share is full.
+  OrderedJoin join(OrderedJoin::Options::sharing(workers, 4 * std::size_t{workers}));
   CollectionSearch work(plan, p.run.read_block_size, lists, join.slots(),
                         [&p](const Fault& fault) { report_in_one_line(p.err, fault); });
   std::optional<SearchEnd> end;

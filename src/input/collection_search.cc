@@ -4,28 +4,6 @@
 
 namespace zeb {
 
-namespace {
-
-// What a worker asks once a block, and what the unpacking of its list asks: whether the run
-// stops (the join says so). The lists of a directory are regular files: no read waits for a
-// signal.
-class WorkerStop final : public StopCheck {
- public:
-  explicit WorkerStop(JoinHalt& halt) : halt_(halt) {}
-  bool should_stop() override { return quit_ || (quit_ = halt_.stops()); }
-  std::optional<SearchEnd> asked() {
-    return should_stop() ? std::optional<SearchEnd>(SearchEnd::kEsc) : std::nullopt;
-  }
-  bool signalled() const { return false; }
-  bool stopped() const { return quit_; }
-
- private:
-  JoinHalt& halt_;
-  bool quit_ = false;
-};
-
-}  // namespace
-
 CollectionSearch::CollectionSearch(const RunPlan& plan, std::size_t block_size, ListFeed& feed,
                                    std::size_t slots, std::function<void(const Fault&)> report)
     : plan_(plan),

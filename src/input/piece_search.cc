@@ -14,17 +14,6 @@ namespace zeb {
 
 namespace {
 
-// A worker's stop: the join's, asked once a block (it also waits there while the piece holds
-// too much). A piece never waits for its bytes.
-struct PieceHalt {
-  JoinHalt& join;
-  std::optional<SearchEnd> asked() {
-    return join.stops() ? std::optional<SearchEnd>(SearchEnd::kEsc) : std::nullopt;
-  }
-  bool signalled() const { return false; }
-  bool stopped() const { return false; }
-};
-
 // What a piece left for the join: how it ended, what it read, the area in force at its end
 // when it entered one.
 struct Piece {
@@ -59,8 +48,8 @@ class PieceWork final : public JoinWork {
       record.mark_until_area();
     }
     PieceSource source(fd_, cut_, piece.n);
-    PieceHalt piece_halt{halt};
-    piece.end = search_bytes(plan_, block_size_, piece_halt, search, source, piece.read);
+    WorkerStop stop(halt);
+    piece.end = search_bytes(plan_, block_size_, stop, search, source, piece.read);
     if (piece.end == SearchEnd::kFailed) piece.failure = list_read_failure(name_, source);
     if (piece.end == SearchEnd::kDone) {
       // The next piece begins with a line that closes the entry open here.
@@ -120,7 +109,7 @@ std::optional<PieceCut> piece_cut(int fd, unsigned threads, const PieceSizes& si
 PiecesDone search_pieces(const RunPlan& plan, std::size_t block_size, unsigned threads, int fd,
                          PieceCut cut, std::string_view name, SearchSink& to,
                          const std::function<std::optional<SearchEnd>()>& stop) {
-  OrderedJoin join({.workers = threads, .slots = std::size_t{2} * threads});
+  OrderedJoin join(OrderedJoin::Options::sharing(threads, std::size_t{2} * threads));
   PieceWork work(plan, block_size, fd, cut, name, join.slots());
   std::optional<SearchEnd> stopped_by;
   const long found = join.run(work, to, [&] {

@@ -20,6 +20,14 @@ struct OrderedJoin::Slot {
   bool done = false;  // the item's worker is through with it
 };
 
+OrderedJoin::Options OrderedJoin::Options::sharing(unsigned workers, std::size_t slots) {
+  constexpr std::size_t kHeld = std::size_t{4} << 20;
+  const std::size_t cap = kHeld / (slots == 0 ? 1 : slots);
+  return {.workers = workers,
+          .slots = slots,
+          .cap = cap > ResultRecord::kChunkSize ? cap : ResultRecord::kChunkSize};
+}
+
 OrderedJoin::OrderedJoin(Options options) : options_(options) {
   if (options_.slots == 0) options_.slots = 1;
   for (std::size_t i = 0; i < options_.slots; ++i) {

@@ -13,9 +13,12 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "search/entry_buffer.h"
+#include "search/list_search.h"
+#include "search/list_source.h"
 #include "search/result_record.h"
 
 namespace zeb {
@@ -51,6 +54,10 @@ class OrderedJoin {
     std::size_t slots = 4;
     // The bytes an item's record may hold before its worker waits for the replay.
     std::size_t cap = std::size_t{1} << 20;
+
+    // workers and slots, the records held sharing what the results searched ahead may hold
+    // in all: the same on any number of cores.
+    static Options sharing(unsigned workers, std::size_t slots);
   };
 
   explicit OrderedJoin(Options options);
@@ -107,6 +114,23 @@ class JoinHalt {
   JoinHalt(OrderedJoin& join, ResultRecord& record) : join_(join), record_(record) {}
   OrderedJoin& join_;
   ResultRecord& record_;
+};
+
+// A worker's stop as its search (search_list, search_bytes) and the unpacking of its list ask
+// it: the join's, once stopped for good. A worker reads files: no read waits for a signal.
+class WorkerStop final : public StopCheck {
+ public:
+  explicit WorkerStop(JoinHalt& halt) : halt_(halt) {}
+  bool should_stop() override { return quit_ || (quit_ = halt_.stops()); }
+  std::optional<SearchEnd> asked() {
+    return should_stop() ? std::optional<SearchEnd>(SearchEnd::kEsc) : std::nullopt;
+  }
+  bool signalled() const { return false; }
+  bool stopped() const { return quit_; }
+
+ private:
+  JoinHalt& halt_;
+  bool quit_ = false;
 };
 
 }  // namespace zeb
