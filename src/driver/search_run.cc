@@ -167,10 +167,10 @@ SearchEnd search_lists(Program& p, const RunPlan& plan, RunStop& stop, EntrySear
 // in its turn, the faults on the way in their place as search_lists writes them. found is the
 // count of the entries written.
 SearchEnd search_on_cores(Program& p, const RunPlan& plan, RunStop& stop, ListFeed& lists,
-                          SearchSink& results, const Channel* file, unsigned workers, long& found,
-                          std::uint64_t& bytes_read) {
+                          SearchSink& results, const EntryForm* form, const Channel* file,
+                          unsigned workers, long& found, std::uint64_t& bytes_read) {
   // A list's thread waits for the lists before it to be written once its share is full.
-  OrderedJoin join(OrderedJoin::Options::sharing(workers, 4 * std::size_t{workers}));
+  OrderedJoin join(OrderedJoin::Options::sharing(workers, 4 * std::size_t{workers}, form));
   CollectionSearch work(plan, p.run.read_block_size, lists, join.slots(),
                         [&p](const Fault& fault) { report_in_one_line(p.err, fault); });
   std::optional<SearchEnd> end;
@@ -260,12 +260,15 @@ int search(Program& p, const RunPlan& plan) {
   long found = 0;
   std::optional<Fault> failure;
   SearchEnd end = SearchEnd::kDone;
+  // On several threads the entries are made ahead where the writer lets them.
+  const EntryForm* form = sink.form_ahead();
   if (threads > 1 && lists.collection()) {
-    end = search_on_cores(p, plan, stop, lists, tally, file.get(), threads, found, bytes_read);
+    end =
+        search_on_cores(p, plan, stop, lists, tally, form, file.get(), threads, found, bytes_read);
   } else if (const auto cut = piece_cut(lists.plain_file(), threads, p.run.pieces)) {
-    PiecesDone done =
-        search_pieces(plan, p.run.read_block_size, threads, lists.plain_file(), *cut, lists.name(),
-                      tally, [&] { return stop_asked(p, stop, file.get()); });
+    PiecesDone done = search_pieces(
+        plan, p.run.read_block_size, threads, lists.plain_file(), *cut, lists.name(), tally,
+        [&] { return stop_asked(p, stop, file.get()); }, form);
     end = done.end;
     found = done.found;
     bytes_read = done.bytes;

@@ -96,6 +96,11 @@ class PieceWork final : public JoinWork {
   PiecesDone done_;
 };
 
+// Two pieces in work for each thread.
+OrderedJoin::Options join_options(unsigned threads, const EntryForm* form) {
+  return OrderedJoin::Options::sharing(threads, std::size_t{2} * threads, form);
+}
+
 }  // namespace
 
 std::optional<PieceCut> piece_cut(int fd, unsigned threads, const PieceSizes& sizes) {
@@ -103,13 +108,21 @@ std::optional<PieceCut> piece_cut(int fd, unsigned threads, const PieceSizes& si
   if (threads < 2 || fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
   const auto size = static_cast<std::uint64_t>(st.st_size);
   if (size < sizes.from || sizes.piece == 0) return std::nullopt;
-  return PieceCut{size, sizes.piece};
+  // What a piece finds is held ahead within its share: on more cores the pieces are smaller,
+  // so that the results of one seldom fill its share (a worker then waits).
+  constexpr std::uint64_t kSmallest = std::uint64_t{128} << 10;
+  const std::uint64_t fits = join_options(threads, nullptr).cap / 2;
+  std::uint64_t piece = sizes.piece;
+  if (fits < piece) piece = fits > kSmallest ? fits : kSmallest;
+  if (piece > sizes.piece) piece = sizes.piece;
+  return PieceCut{size, piece};
 }
 
 PiecesDone search_pieces(const RunPlan& plan, std::size_t block_size, unsigned threads, int fd,
                          PieceCut cut, std::string_view name, SearchSink& to,
-                         const std::function<std::optional<SearchEnd>()>& stop) {
-  OrderedJoin join(OrderedJoin::Options::sharing(threads, std::size_t{2} * threads));
+                         const std::function<std::optional<SearchEnd>()>& stop,
+                         const EntryForm* form) {
+  OrderedJoin join(join_options(threads, form));
   PieceWork work(plan, block_size, fd, cut, name, join.slots());
   std::optional<SearchEnd> stopped_by;
   const long found = join.run(work, to, [&] {

@@ -14,13 +14,14 @@
 
 namespace zeb {
 
+class EntryForm;
 class SearchSink;
 struct RunPlan;
 
 // How large a list must be to be searched in pieces, and how large they are.
 struct PieceSizes {
   std::uint64_t from = std::uint64_t{8} << 20;
-  std::uint64_t piece = std::uint64_t{2} << 20;
+  std::uint64_t piece = std::uint64_t{1} << 20;
 };
 
 // The cut of the list in fd into pieces, or nullopt where one thread searches it: a single
@@ -37,9 +38,11 @@ struct PiecesDone {
 };
 
 // Searches the list in pieces on threads workers and reports it to to, as one search of the
-// list would. stop is asked between replays: a stop it gives ends the search so.
+// list would; the entries made ahead in form where it is given. stop is asked between
+// replays: a stop it gives ends the search so.
 PiecesDone search_pieces(const RunPlan& plan, std::size_t block_size, unsigned threads, int fd,
                          PieceCut cut, std::string_view name, SearchSink& to,
-                         const std::function<std::optional<SearchEnd>()>& stop);
+                         const std::function<std::optional<SearchEnd>()>& stop,
+                         const EntryForm* form = nullptr);
 
 }  // namespace zeb

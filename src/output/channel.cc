@@ -288,6 +288,13 @@ Channel::Channel(std::string* memory, LineEnds ends, Display display)
       glyphs_(terminal_),
       buffer_(new char[kBufferSize]) {}
 
+Channel::Channel(std::string* memory, const Channel& like)
+    : memory_(memory),
+      text_mode_(like.text_mode_),
+      utf8_(like.utf8_),
+      glyphs_(like.utf8_),
+      buffer_(new char[kBufferSize]) {}
+
 Channel::~Channel() {
   flush();
 }
@@ -471,6 +478,13 @@ bool copy_crlf_stretch(std::string_view stretch, const std::uint16_t* line_ends,
 
 }  // namespace
 
+std::size_t Channel::make_crlf_stretch(std::string_view stretch, const std::uint16_t* line_ends,
+                                       std::size_t count, const TranslationTable* table,
+                                       char* out) const {
+  if (!text_mode_ || terminal_) return 0;
+  return copy_crlf_stretch(stretch, line_ends, count, table, out) ? stretch.size() + 1 : 0;
+}
+
 bool Channel::write_crlf_stretch(std::string_view stretch, const std::uint16_t* line_ends,
                                  std::size_t count, const TranslationTable* table) {
   if (!text_mode_ || terminal_) return false;
@@ -478,9 +492,10 @@ bool Channel::write_crlf_stretch(std::string_view stretch, const std::uint16_t* 
   if (kBufferSize - used_ < size) drain();
   if (kBufferSize - used_ < size) return false;
   // Nothing counts as written until used_ moves on.
-  if (!copy_crlf_stretch(stretch, line_ends, count, table, buffer_.get() + used_)) return false;
-  used_ += size;
-  return true;
+  const std::size_t made =
+      make_crlf_stretch(stretch, line_ends, count, table, buffer_.get() + used_);
+  used_ += made;
+  return made != 0;
 }
 
 bool Channel::write_crlf_stretch_framed(std::string_view stretch, const std::uint16_t* line_ends,

@@ -40,6 +40,9 @@ class Channel {
   Channel(int fd, LineEnds ends, Display display);
   // Collects everything in memory (tests); Display::kTerminal makes it write as to a terminal.
   Channel(std::string* memory, LineEnds ends, Display display = Display::kBytes);
+  // Writes as like does (its line ends, UTF-8), not as to a terminal, into memory; with
+  // memory nullptr it only holds what is written (held()), which must fit its buffer.
+  Channel(std::string* memory, const Channel& like);
   ~Channel();
   Channel(const Channel&) = delete;
   Channel& operator=(const Channel&) = delete;
@@ -79,6 +82,10 @@ class Channel {
   // differs from that: in binary mode, on a terminal, or where a replacement is an LF.
   bool write_crlf_stretch(std::string_view stretch, const std::uint16_t* line_ends,
                           std::size_t count, const TranslationTable* table);
+  // The same lines made at out (room for stretch.size() + 1 bytes) as write_crlf_stretch would
+  // send them: gives their size, 0 where it would send nothing.
+  std::size_t make_crlf_stretch(std::string_view stretch, const std::uint16_t* line_ends,
+                                std::size_t count, const TranslationTable* table, char* out) const;
   // As write_crlf_stretch, with the places picker picks in the lines as they go out (CR LF
   // ends and all) framed as by write_framed. False, with nothing written, where
   // write_crlf_stretch is, or where the framed lines do not fit in the buffer.
@@ -113,6 +120,14 @@ class Channel {
   bool reader_gone() const { return reader_gone_; }
   int error_number() const { return errno_; }
   bool terminal() const { return terminal_; }
+  // Whether the same text goes out of both channels as the same bytes.
+  bool writes_as(const Channel& other) const {
+    return text_mode_ == other.text_mode_ && terminal_ == other.terminal_ && utf8_ == other.utf8_ &&
+           glyphs_ == other.glyphs_;
+  }
+  // What is written and not yet sent; drop_held forgets it.
+  std::string_view held() const { return {buffer_.get(), used_}; }
+  void drop_held() { used_ = 0; }
 
  private:
   void write(std::string_view bytes, bool bell_rings);

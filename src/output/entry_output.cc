@@ -321,29 +321,119 @@ std::size_t strip_download_counter(char* line, std::size_t size, char open_sign,
   return size - (cut_end - open);
 }
 
-void ResultSink::entry_found(EntryBuffer& entry) {
-  const RunPlan& s = plan_;
-  if (!results_started_) write_run_header();
-  if (!list_started_) write_list_header();
-  if (area_pending_ && s.showareanames) write_area_block();
+namespace {
+
+// The changes made to a found entry's lines before they are written: the download counter,
+// and a translation that changes their length.
+void change_found_entry(const RunPlan& s, const TranslationTable& translation, EntryBuffer& entry) {
   if (s.kill_downloadcounter) {
     char* head = entry.slot(0);
     entry.set_size(0, strip_download_counter(head, entry.line(0).size(), s.downloadcountersign[0],
                                              s.downloadcountersign[1], s.delete_downloadcounter));
   }
-  // Without umlauts a translated line keeps its length: it is translated on its way out.
-  const bool one_for_one = s.translate_nonascii && !s.translate_umlaute;
-  if (s.translate_nonascii && !one_for_one) {
+  if (s.translate_nonascii && s.translate_umlaute) {
     // Only what is written is translated: the columns a line is cut to, and its LF.
     constexpr std::size_t kWritten = kOutputColumns + 1;
     static_assert(kWritten <= EntryBuffer::kLineCapacity);
     for (std::size_t i = 0; i < entry.count(); ++i) {
       char* line = entry.slot(i);
-      entry.set_size(i, translate_entry_line(translation_, s.translate_umlaute, line,
+      entry.set_size(i, translate_entry_line(translation, s.translate_umlaute, line,
                                              entry.line(i).size(), kWritten));
     }
   }
-  const TranslationTable* table = one_for_one ? &translation_ : nullptr;
+}
+
+// Without umlauts a translated line keeps its length: it is translated on its way out.
+const TranslationTable* translated_on_way_out(const RunPlan& s,
+                                              const TranslationTable& translation) {
+  return s.translate_nonascii && !s.translate_umlaute ? &translation : nullptr;
+}
+
+// The entry's lines, changed, to a channel that frames nothing.
+void write_plain_entry(Channel& to, const EntryBuffer& entry, const Stretch* stretch,
+                       const TranslationTable* table) {
+  if (stretch != nullptr &&
+      to.write_crlf_stretch(stretch->bytes, stretch->line_ends.data(), entry.count(), table))
+    return;
+  write_entry_lines(to, entry, table);
+}
+
+// An entry made ahead fits a channel that only holds it.
+static_assert(EntryMaker::kMaxMade <= Channel::kRoomLimit);
+static_assert(EntryBuffer::kMaxLines * (kOutputColumns * 3 + 2) <= EntryMaker::kMaxMade);
+
+// Makes entries as a ResultSink writes them to a channel that frames nothing, in a channel of
+// its own that only holds them.
+class AheadMaker final : public EntryMaker {
+ public:
+  AheadMaker(const RunPlan& plan, const TranslationTable& translation, const Channel& like)
+      : plan_(plan), translation_(translation), held_(nullptr, like) {}
+
+  std::size_t make(EntryBuffer& entry, char* to) override {
+    change_found_entry(plan_, translation_, entry);
+    const TranslationTable* table = translated_on_way_out(plan_, translation_);
+    Stretch stretch;
+    const bool in_one = find_stretch(entry, stretch);
+    // Most entries stand in the list as they go out: made in place.
+    if (in_one) {
+      const std::size_t size = held_.make_crlf_stretch(stretch.bytes, stretch.line_ends.data(),
+                                                       entry.count(), table, to);
+      if (size != 0) return size;
+    }
+    held_.drop_held();
+    write_plain_entry(held_, entry, in_one ? &stretch : nullptr, table);
+    const std::string_view made = held_.held();
+    std::memcpy(to, made.data(), made.size());
+    return made.size();
+  }
+
+ private:
+  const RunPlan& plan_;
+  const TranslationTable& translation_;
+  Channel held_;
+};
+
+}  // namespace
+
+const EntryForm* ResultSink::form_ahead() {
+  Channel* to[2];
+  const std::size_t n = channels(to);
+  // JSON records are made from the lines the writer has written; colour lights them.
+  if (n == 0 || plan_.options.form == ResultForm::kJson || lit_places_) return nullptr;
+  for (std::size_t c = 0; c < n; ++c) {
+    // A terminal is shown each entry as it is found.
+    if (to[c]->terminal() || !to[c]->writes_as(*to[0])) return nullptr;
+  }
+  return this;
+}
+
+std::unique_ptr<EntryMaker> ResultSink::maker() const {
+  Channel* to[2];
+  const_cast<ResultSink*>(this)->channels(to);
+  return std::make_unique<AheadMaker>(plan_, translation_, *to[0]);
+}
+
+// What stands before an entry: the run's header, the list's, the area's block.
+void ResultSink::before_entry() {
+  if (!results_started_) write_run_header();
+  if (!list_started_) write_list_header();
+  if (area_pending_ && plan_.showareanames) write_area_block();
+}
+
+void ResultSink::entries_made(std::string_view bytes, long) {
+  before_entry();
+  Channel* to[2];
+  const std::size_t n = channels(to);
+  for (std::size_t c = 0; c < n; ++c) to[c]->write_bytes(bytes);
+  out_.piece_done();
+  results_started_ = true;
+  list_started_ = true;
+}
+
+void ResultSink::entry_found(EntryBuffer& entry) {
+  before_entry();
+  change_found_entry(plan_, translation_, entry);
+  const TranslationTable* table = translated_on_way_out(plan_, translation_);
   Stretch stretch;
   const bool in_one = find_stretch(entry, stretch);
   Channel* to[2];
@@ -361,10 +451,7 @@ void ResultSink::entry_found(EntryBuffer& entry) {
       write_lit_lines(out_, entry, table, *lit_places_, colour_on_);
       continue;
     }
-    if (in_one &&
-        to[c]->write_crlf_stretch(stretch.bytes, stretch.line_ends.data(), entry.count(), table))
-      continue;
-    write_entry_lines(*to[c], entry, table);
+    write_plain_entry(*to[c], entry, in_one ? &stretch : nullptr, table);
   }
   out_.piece_done();
   results_started_ = true;

@@ -269,6 +269,10 @@ void JsonLines::area_entered(std::string_view heading) {
   results_.area_entered(heading);
 }
 
+void JsonLines::entries_made(std::string_view bytes, long count) {
+  results_.entries_made(bytes, count);
+}
+
 void JsonLines::entry_found(EntryBuffer& entry) {
   // The writer of results makes the lines as they are written, in place; a translation one
   // byte for one is left to the way out.

@@ -33,6 +33,9 @@ class JsonLines final : public SearchSink {
   void list_begins(std::string_view name) override;
   void area_entered(std::string_view heading) override;
   void entry_found(EntryBuffer& entry) override;
+  // A record is made from an entry's lines: entries are never made ahead under --json
+  // (ResultSink::form_ahead); made ones would only reach the writer of results.
+  void entries_made(std::string_view bytes, long count) override;
   void list_ends() override;
 
   // The run ends: a list stopped on the way gets its end record, then the summary follows.

@@ -22,6 +22,11 @@ void ListTally::entry_found(EntryBuffer& entry) {
   results_.entry_found(entry);
 }
 
+void ListTally::entries_made(std::string_view bytes, long count) {
+  found_in_list_ += count;
+  results_.entries_made(bytes, count);
+}
+
 void ListTally::list_ends() {
   results_.list_ends();
   close_list();

@@ -24,6 +24,7 @@ class ListTally final : public SearchSink {
   void list_begins(std::string_view name) override;
   void area_entered(std::string_view heading) override;
   void entry_found(EntryBuffer& entry) override;
+  void entries_made(std::string_view bytes, long count) override;
   void list_ends() override;
   // The run ends: a list stopped on the way counts with what was found in it.
   void run_ends() { close_list(); }

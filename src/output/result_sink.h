@@ -5,11 +5,13 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "base/text.h"
+#include "search/entry_form.h"
 #include "search/matcher.h"
 #include "search/search_sink.h"
 
@@ -20,7 +22,7 @@ class Console;
 class TranslationTable;
 struct RunPlan;
 
-class ResultSink final : public SearchSink {
+class ResultSink final : public SearchSink, public EntryForm {
  public:
   // file is the open output file, or nullptr. The plan must outlive the sink.
   ResultSink(const RunPlan& plan, const TranslationTable& translation, Channel& out, Channel* file,
@@ -31,7 +33,14 @@ class ResultSink final : public SearchSink {
   void list_begins(std::string_view name) override;
   void area_entered(std::string_view heading) override;
   void entry_found(EntryBuffer& entry) override;
+  void entries_made(std::string_view bytes, long count) override;
   void list_ends() override;
+
+  // The form in which a search on other threads may make the entries ahead (this sink), or
+  // nullptr where the writer needs their lines: JSON records, colour, a terminal, channels that
+  // write differently. Asked once the colour is set.
+  const EntryForm* form_ahead();
+  std::unique_ptr<EntryMaker> maker() const override;
 
   // From now on the places where the terms stand in the entry lines written to standard
   // output are framed in the colour sgr (ESC [ sgr m ... ESC [ m).
@@ -55,6 +64,7 @@ class ResultSink final : public SearchSink {
   void write_placeholder_text(std::string_view text, Replace replace);
 
   // Before the first result of the run, and before the first result of each list.
+  void before_entry();
   void write_run_header();
   void write_list_header();
   void write_search_terms();

@@ -18,14 +18,20 @@ constexpr std::chrono::milliseconds kLookEvery{5};
 struct OrderedJoin::Slot {
   ResultRecord record;
   bool done = false;  // the item's worker is through with it
+  // Its worker waits for the replay to take what the record holds (guarded by lock_); only
+  // that worker is woken when it does.
+  bool waiting = false;
+  std::condition_variable shrunk;
 };
 
-OrderedJoin::Options OrderedJoin::Options::sharing(unsigned workers, std::size_t slots) {
-  constexpr std::size_t kHeld = std::size_t{4} << 20;
+OrderedJoin::Options OrderedJoin::Options::sharing(unsigned workers, std::size_t slots,
+                                                   const EntryForm* form) {
+  constexpr std::size_t kHeld = std::size_t{8} << 20;
   const std::size_t cap = kHeld / (slots == 0 ? 1 : slots);
   return {.workers = workers,
           .slots = slots,
-          .cap = cap > ResultRecord::kChunkSize ? cap : ResultRecord::kChunkSize};
+          .cap = cap > ResultRecord::kChunkSize ? cap : ResultRecord::kChunkSize,
+          .form = form};
 }
 
 OrderedJoin::OrderedJoin(Options options) : options_(options) {
@@ -33,6 +39,7 @@ OrderedJoin::OrderedJoin(Options options) : options_(options) {
   for (std::size_t i = 0; i < options_.slots; ++i) {
     slots_.push_back(std::make_unique<Slot>());
     slots_.back()->record.on_hand_over([this, i] { wake_caller(i); });
+    if (options_.form != nullptr) slots_.back()->record.make_with(options_.form->maker());
   }
 }
 
@@ -74,6 +81,7 @@ void OrderedJoin::quit() {
     quit_ = true;
   }
   workers_.notify_all();
+  for (const auto& slot : slots_) slot->shrunk.notify_all();
 }
 
 // One step of the replay: what the head item has recorded, or its end. False when the run is
@@ -92,9 +100,13 @@ bool OrderedJoin::replay_head(JoinWork& work, SearchSink& to, const std::functio
     begun_ = true;
   }
   while (head.record.replay_chunk(to, scratch_, as_, found)) {
-    // A worker may wait for its record to shrink.
-    { std::lock_guard<std::mutex> hold(lock_); }
-    workers_.notify_all();
+    // Its worker may wait for the record to shrink.
+    bool waiting = false;
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      waiting = head.waiting;
+    }
+    if (waiting) head.shrunk.notify_one();
     if (stop()) {
       stopped_ = true;
       return false;
@@ -115,7 +127,8 @@ bool OrderedJoin::replay_head(JoinWork& work, SearchSink& to, const std::functio
     std::lock_guard<std::mutex> hold(lock_);
     ++head_;
   }
-  workers_.notify_all();
+  // Only the worker that takes the next item waits for the head (next_item).
+  workers_.notify_one();
   return on;
 }
 
@@ -127,7 +140,7 @@ void OrderedJoin::work_on(JoinWork& work) {
   std::uint64_t n = 0;
   while (next_item(work, n)) {
     Slot& slot = *slots_[n % options_.slots];
-    JoinHalt halt(*this, slot.record);
+    JoinHalt halt(*this, n % options_.slots);
     work.work(n % options_.slots, slot.record, halt);
     // Handed over quietly: the caller is woken once, for the end.
     slot.record.hand_over(false);
@@ -170,13 +183,16 @@ bool OrderedJoin::next_item(JoinWork& work, std::uint64_t& n) {
   return taken;
 }
 
-bool OrderedJoin::halts(ResultRecord& record) {
+bool OrderedJoin::halts(std::size_t slot) {
   if (quit_) return true;
-  if (record.held_bytes() <= options_.cap) return false;
+  Slot& item = *slots_[slot];
+  if (item.record.held_bytes() <= options_.cap) return false;
   // What it holds is ready for the replay, which takes it once the item is the head.
-  record.hand_over();
+  item.record.hand_over();
   std::unique_lock<std::mutex> hold(lock_);
-  workers_.wait(hold, [&] { return quit_ || record.handed_bytes() <= options_.cap / 2; });
+  item.waiting = true;
+  item.shrunk.wait(hold, [&] { return quit_ || item.record.handed_bytes() <= options_.cap / 2; });
+  item.waiting = false;
   return quit_;
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "search/entry_buffer.h"
+#include "search/entry_form.h"
 #include "search/list_search.h"
 #include "search/list_source.h"
 #include "search/result_record.h"
@@ -54,10 +55,12 @@ class OrderedJoin {
     std::size_t slots = 4;
     // The bytes an item's record may hold before its worker waits for the replay.
     std::size_t cap = std::size_t{1} << 20;
+    // Where the writer lets found entries be made ahead: each record makes its entries so.
+    const EntryForm* form = nullptr;
 
     // workers and slots, the records held sharing what the results searched ahead may hold
     // in all: the same on any number of cores.
-    static Options sharing(unsigned workers, std::size_t slots);
+    static Options sharing(unsigned workers, std::size_t slots, const EntryForm* form = nullptr);
   };
 
   explicit OrderedJoin(Options options);
@@ -80,7 +83,7 @@ class OrderedJoin {
 
   void work_on(JoinWork& work);
   bool next_item(JoinWork& work, std::uint64_t& n);
-  bool halts(ResultRecord& record);
+  bool halts(std::size_t slot);
   void wake_caller(std::size_t slot);
   bool replay_head(JoinWork& work, SearchSink& to, const std::function<bool()>& stop, long& found);
   void quit();
@@ -91,7 +94,7 @@ class OrderedJoin {
   std::mutex take_lock_;  // one worker takes an item at a time
   std::mutex lock_;
   std::condition_variable caller_;   // the head grew or ended, or the work is all dealt
-  std::condition_variable workers_;  // the head moved on or was replayed, or the stop
+  std::condition_variable workers_;  // the head moved on, or the stop: for the worker taking
   std::atomic<bool> quit_{false};
   std::uint64_t head_ = 0;  // the item replayed now
   std::uint64_t next_ = 0;  // the next item to take
@@ -107,13 +110,13 @@ class JoinHalt {
  public:
   // Whether the item is to stop (the run stops). Waits while the record holds more than the
   // cap until the replay has taken it.
-  bool stops() { return join_.halts(record_); }
+  bool stops() { return join_.halts(slot_); }
 
  private:
   friend class OrderedJoin;
-  JoinHalt(OrderedJoin& join, ResultRecord& record) : join_(join), record_(record) {}
+  JoinHalt(OrderedJoin& join, std::size_t slot) : join_(join), slot_(slot) {}
   OrderedJoin& join_;
-  ResultRecord& record_;
+  std::size_t slot_;
 };
 
 // A worker's stop as its search (search_list, search_bytes) and the unpacking of its list ask

@@ -10,8 +10,10 @@ namespace {
 
 // A report as recorded: its kind, then what it carries. A text is its size (4 bytes) and its
 // bytes; an entry is its flags, its line count, its line number (8 bytes), the size of each
-// line (2 bytes) and the lines' bytes, a line feed between two lines.
-enum Kind : char { kBegin, kArea, kEntry, kEnd };
+// line (2 bytes) and the lines' bytes, a line feed between two lines. Made entries are a run:
+// its flags, how many entries (4 bytes), the size of their bytes (4 bytes) and the bytes.
+enum Kind : char { kBegin, kArea, kEntry, kMade, kEnd };
+constexpr std::size_t kRunHead = 1 + 1 + 4 + 4;
 enum Flags : char { kTermSeen = 1, kMarked = 2 };
 
 template <typename T>
@@ -56,6 +58,10 @@ void ResultRecord::area_entered(std::string_view heading) {
 }
 
 void ResultRecord::entry_found(EntryBuffer& entry) {
+  if (maker_) {
+    made_added(maker_->make(entry, made_room(EntryMaker::kMaxMade)), 1);
+    return;
+  }
   // Each line but the last is followed by a line feed: replayed, the lines of an entry that
   // stood together in the list stand together again and are written in one piece.
   const std::size_t count = entry.count();
@@ -74,11 +80,45 @@ void ResultRecord::entry_found(EntryBuffer& entry) {
   }
 }
 
+void ResultRecord::entries_made(std::string_view bytes, long count) {
+  std::memcpy(made_room(bytes.size()), bytes.data(), bytes.size());
+  made_added(bytes.size(), count);
+}
+
+// Made entries join the run just before them while it has their marking and they fit the
+// chunk; else a run begins (in a new chunk where this one is full).
+char* ResultRecord::made_room(std::size_t size) {
+  const char flags = marking_ ? kMarked : 0;
+  if (run_ != kNoRun) {
+    const char* run = filling_.bytes.get() + run_;
+    std::uint32_t made = 0;
+    get(run + 6, made);
+    if (run[1] == flags && run_ + kRunHead + made == filling_.size &&
+        filling_.capacity - filling_.size >= size)
+      return filling_.bytes.get() + filling_.size;
+  }
+  char* run = reserve(kRunHead + size);
+  filling_.size -= size;
+  run_ = static_cast<std::size_t>(run - filling_.bytes.get());
+  put(put(put(put(run, kMade), flags), std::uint32_t{0}), std::uint32_t{0});
+  return run + kRunHead;
+}
+
+void ResultRecord::made_added(std::size_t size, long count) {
+  char* run = filling_.bytes.get() + run_;
+  std::uint32_t entries = 0, made = 0;
+  get(get(run + 2, entries), made);
+  put(put(run + 2, entries + static_cast<std::uint32_t>(count)),
+      made + static_cast<std::uint32_t>(size));
+  filling_.size += size;
+}
+
 void ResultRecord::list_ends() {
   *reserve(1) = kEnd;
 }
 
 void ResultRecord::hand_over(bool tell) {
+  run_ = kNoRun;
   if (filling_.size == 0) return;
   const std::size_t size = filling_.size;
   {
@@ -115,6 +155,15 @@ bool ResultRecord::replay_chunk(SearchSink& to, EntryBuffer& scratch, const Repl
     at = get(at, kind);
     if (kind == kEnd) {
       to.list_ends();
+    } else if (kind == kMade) {
+      char flags = 0;
+      std::uint32_t count = 0, size = 0;
+      at = get(get(get(at, flags), count), size);
+      const std::string_view bytes(at, size);
+      at += size;
+      if ((flags & kMarked) != 0 && as.drop_marked) continue;
+      found += count;
+      to.entries_made(bytes, count);
     } else if (kind == kBegin || kind == kArea) {
       std::uint32_t size = 0;
       at = get(at, size);
@@ -165,6 +214,7 @@ long ResultRecord::replay(SearchSink& to, EntryBuffer& scratch, const ReplayAs& 
 
 void ResultRecord::reset() {
   filling_.size = 0;
+  run_ = kNoRun;
   std::lock_guard<std::mutex> hold(lock_);
   while (!ready_.empty()) {
     ready_.front().size = 0;

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "search/entry_form.h"
 #include "search/search_sink.h"
 
 namespace zeb {
@@ -39,7 +40,11 @@ class ResultRecord final : public SearchSink {
   void list_begins(std::string_view name) override;
   void area_entered(std::string_view heading) override;
   void entry_found(EntryBuffer& entry) override;
+  void entries_made(std::string_view bytes, long count) override;
   void list_ends() override;
+  // From now on each entry found is recorded as maker makes it, entries one after the other
+  // in one run of bytes, replayed as entries_made.
+  void make_with(std::unique_ptr<EntryMaker> maker) { maker_ = std::move(maker); }
   // The area in force where the recording begins is not known: the entries found before the
   // first area heading are marked, to be kept or dropped when it is known (ReplayAs).
   void mark_until_area() { marking_ = true; }
@@ -75,6 +80,10 @@ class ResultRecord final : public SearchSink {
   };
 
   char* reserve(std::size_t size);
+  // Room for size bytes of made entries at the end of the run that they join; made_added then
+  // tells how many were made and of how many entries.
+  char* made_room(std::size_t size);
+  void made_added(std::size_t size, long count);
 
   Chunk filling_;            // recorded, not yet handed over
   mutable std::mutex lock_;  // guards ready_ and spare_
@@ -82,6 +91,10 @@ class ResultRecord final : public SearchSink {
   std::vector<Chunk> spare_;
   std::atomic<std::size_t> handed_{0};
   std::function<void()> on_hand_over_;
+  std::unique_ptr<EntryMaker> maker_;
+  // Where the run of made entries that the next one may join begins in filling_, or kNoRun.
+  static constexpr std::size_t kNoRun = ~std::size_t{0};
+  std::size_t run_ = kNoRun;
   bool marking_ = false;
   bool saw_area_ = false;
 };

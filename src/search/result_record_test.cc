@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <memory>
 #include <string>
 
@@ -34,7 +35,8 @@ TEST(ResultRecord, ReplaysWhatWasReportedWithMarkedEntriesKeptOrDropped) {
     long found;
     std::string log;
   } cases[] = {
-      {{false, 0}, 2,
+      {{false, 0},
+       2,
        "begin a.lst\n+entry@3 A.ZIP 1 dos\n               more\n"
        "area Area 2\nentry@7 B.ZIP 1 dos\nend\n"},
       {{true, 10}, 1, "begin a.lst\narea Area 2\nentry@17 B.ZIP 1 dos\nend\n"},
@@ -92,6 +94,74 @@ TEST(ResultRecord, ChunksHandedOverAsTheyFillReplayedInBetweenAndReused) {
   }
   EXPECT_EQ(to.log, expected.log);
   EXPECT_GT(handed, 8);
+}
+
+// Makes an entry into its head line, upper-cased.
+struct UpperMaker final : EntryMaker {
+  std::size_t make(EntryBuffer& entry, char* to) override {
+    const std::string_view head = entry.line(0);
+    for (std::size_t i = 0; i < head.size(); ++i) to[i] = static_cast<char>(std::toupper(head[i]));
+    return head.size();
+  }
+};
+
+// Entries made ahead go out in runs: those found one after the other in one report, an area
+// heading between them ending a run; a marked run is kept or dropped whole.
+TEST(ResultRecord, MadeEntriesReplayedInRunsMarkedOnesKeptOrDropped) {
+  struct Case {
+    ReplayAs as;
+    long found;
+    std::string log;
+  } cases[] = {
+      {{false, 0}, 3, "begin a.lst\nmade 2 A.ZIP\nB.ZIP\narea Area 2\nmade 1 C.ZIP\nend\n"},
+      {{true, 0}, 1, "begin a.lst\narea Area 2\nmade 1 C.ZIP\nend\n"},
+  };
+  auto scratch = std::make_unique<EntryBuffer>();
+  for (const Case& c : cases) {
+    ResultRecord record;
+    record.make_with(std::make_unique<UpperMaker>());
+    record.mark_until_area();
+    record.list_begins("a.lst");
+    found(record, {"a.zip\n", "              more\n"}, 3);
+    found(record, {"b.zip\n"}, 4);
+    record.area_entered("Area 2\n");
+    found(record, {"c.zip\n"}, 7);
+    record.list_ends();
+    record.hand_over();
+    RecordingSink to;
+    EXPECT_EQ(record.replay(to, *scratch, c.as), c.found);
+    EXPECT_EQ(to.log, c.log);
+  }
+}
+
+// Runs over many chunks, some replayed while the recording goes on: every entry once, in
+// order.
+TEST(ResultRecord, MadeEntriesOverManyChunksEachReplayedOnce) {
+  ResultRecord record;
+  record.make_with(std::make_unique<UpperMaker>());
+  auto scratch = std::make_unique<EntryBuffer>();
+  struct Joined : RecordingSink {
+    void entries_made(std::string_view bytes, long count) override {
+      made += bytes;
+      entries += count;
+    }
+    std::string made;
+    long entries = 0;
+  } to;
+  std::string expected;
+  long replayed = 0;
+  for (int i = 0; i < 3000; ++i) {
+    const std::string head = std::to_string(i) + ".zip " + std::string(i % 150, 'x') + "\n";
+    found(record, {head}, 0);
+    for (char c : head) expected += static_cast<char>(std::toupper(c));
+    if (i % 700 == 0) replayed += record.replay(to, *scratch);
+  }
+  record.hand_over();
+  replayed += record.replay(to, *scratch);
+  EXPECT_EQ(replayed, 3000);
+  EXPECT_EQ(to.entries, 3000);
+  EXPECT_TRUE(to.made == expected);
+  EXPECT_EQ(record.held_bytes(), 0u);
 }
 
 }  // namespace

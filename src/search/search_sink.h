@@ -19,6 +19,10 @@ class SearchSink {
   // An entry was found (and counted). The sink may change its lines in place: the search
   // drops them afterwards. Called once per found entry, never per line.
   virtual void entry_found(EntryBuffer& entry) = 0;
+  // count entries found one after the other (and counted), already made into the bytes the
+  // writer sends (search/entry_form.h): reported in place of their entry_found by a search
+  // whose writer let its entries be made ahead.
+  virtual void entries_made(std::string_view bytes, long count) = 0;
   // Every entry of the list has been reported. Not reported when the search stops early
   // (Esc, a read error).
   virtual void list_ends() = 0;

@@ -1,6 +1,7 @@
 // A large list searched on every core: byte for byte what one core writes, in every output
 // form; stopped on the way, the entries written are the ones counted.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "zeb_runner.h"
@@ -17,8 +18,9 @@ class Threads : public ZebRun {
     list.reserve(11 << 20);
     for (int i = 0; list.size() < (10u << 20); ++i) {
       if (i % 97 == 0) list += i % 970 == 0 ? "AREA Spiele " : "AREA Utilities ";
-      list += "F" + std::to_string(i) + ".ZIP  " + std::to_string(i % 5000) +
-              " 01.01.95 Datei fuer " + (i % 3 == 0 ? "DOS" : "Windows") + "\r\n";
+      list += "F" + std::to_string(i) + ".ZIP  " + std::to_string(i % 5000) + " 01.01.95 [" +
+              std::to_string(i % 80) + "] Datei f\x81r " + (i % 3 == 0 ? "DOS" : "Windows") +
+              (i % 11 == 0 ? " \xcd\xcd\x84" : "") + "\r\n";
       if (i % 4 == 0) list += "              mit dos Fortsetzung " + std::to_string(i) + "\r\n";
       if (i % 7 == 0) list += "\r\n";
     }
@@ -31,26 +33,37 @@ TEST_F(Threads, LargeListOnTwoCoresAsOnOne) {
   if (run({"--threads=2"}).err.find("Parameter") != std::string::npos)
     GTEST_SKIP() << "one usable core";
   write_large_list();
-  const std::vector<std::vector<std::string>> modes = {
-      {"dos"},
-      {"dos", "-#=AREA", "-#espiele", "-#n", "--json"},
-      {"windows", "-f", "--count"},
-      {"dos", "--color=always", "--utf8"},
-      {"dos", "-#=AREA", "-#e*", "-#iutil", "-dout.txt"},
+  // The config each mode runs with, and its arguments.
+  const std::vector<std::pair<std::string, std::vector<std::string>>> modes = {
+      {"", {"dos"}},
+      {"", {"dos", "-#=AREA", "-#espiele", "-#n", "--json"}},
+      {"", {"windows", "-f", "--count"}},
+      {"", {"dos", "--color=always", "--utf8"}},
+      {"", {"dos", "-#=AREA", "-#e*", "-#iutil", "-dout.txt"}},
+      {"", {"dos", "--utf8"}},
+      {"translate_nonascii\n", {"dos"}},
+      {"translate_nonascii\ntranslate_umlaute\nkill_downloadcounter\ndownloadcountersign=[]\n",
+       {"dos"}},
+      {"kill_downloadcounter\ndelete_downloadcounter\ndownloadcountersign=[]\n", {"windows"}},
+      {"screenoutput\ntranslate_nonascii\n", {"dos", "-dout.txt"}},
+      {"screenoutput\n", {"dos", "-dout.txt", "--utf8"}},
   };
-  for (std::vector<std::string> args : modes) {
+  for (auto [config, args] : modes) {
+    // Without a config of its own a mode reads none (-c).
+    write_file("ZEB.ZEB", config);
     args.insert(args.begin(), "gross.lst");
-    args.push_back("-c");
+    if (config.empty()) args.push_back("-c");
     args.push_back("--threads=1");
     const RunResult one = run(args);
     const std::string one_file = file_exists("out.txt") ? read_file("out.txt") : "";
     args.back() = "--threads=2";
     const RunResult two = run(args);
-    SCOPED_TRACE(args[1] + " " + args[args.size() - 3]);
-    EXPECT_EQ(two.out, one.out);
+    SCOPED_TRACE(config + args[1] + " " + args[args.size() - 2]);
+    // Megabytes each: compared whole, not shown (a diff of them would take gigabytes).
+    EXPECT_TRUE(two.out == one.out) << two.out.size() << " bytes against " << one.out.size();
     EXPECT_EQ(two.err, one.err);
     EXPECT_EQ(two.status, one.status);
-    EXPECT_EQ(file_exists("out.txt") ? read_file("out.txt") : "", one_file);
+    EXPECT_TRUE((file_exists("out.txt") ? read_file("out.txt") : "") == one_file);
   }
 }
 

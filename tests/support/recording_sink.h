@@ -19,6 +19,9 @@ class RecordingSink : public SearchSink {
     if (line_numbers) log += "@" + std::to_string(entry.line_number());
     for (std::size_t i = 0; i < entry.count(); ++i) log += " " + std::string(entry.line(i));
   }
+  void entries_made(std::string_view bytes, long count) override {
+    log += "made " + std::to_string(count) + " " + std::string(bytes);
+  }
   void list_ends() override { log += "end\n"; }
 
   std::string log;
