@@ -61,4 +61,8 @@ bool CollectionSearch::item_ends(std::size_t slot) {
   return true;
 }
 
+void CollectionSearch::item_cut(std::size_t slot) {
+  bytes_read_ += items_[slot].bytes;
+}
+
 }  // namespace zeb

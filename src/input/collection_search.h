@@ -33,8 +33,10 @@ class CollectionSearch final : public JoinWork {
   void work(std::size_t slot, ResultRecord& record, JoinHalt& halt) override;
   ReplayAs item_begins(std::size_t slot) override;
   bool item_ends(std::size_t slot) override;
+  void item_cut(std::size_t slot) override;
 
-  // The bytes (after unpacking) of the lists whose end was written.
+  // The bytes (after unpacking) of the lists whose end was written, and what was read of the
+  // list being written when the run stopped.
   std::uint64_t bytes_read() const { return bytes_read_; }
 
  private:

@@ -81,6 +81,9 @@ class PieceWork final : public JoinWork {
     return piece.end == SearchEnd::kDone;
   }
 
+  // What was read of the piece being written when the run stopped counts as read.
+  void item_cut(std::size_t slot) override { done_.bytes += pieces_[slot].read.bytes; }
+
   PiecesDone& done() { return done_; }
 
  private:

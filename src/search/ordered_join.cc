@@ -72,6 +72,7 @@ long OrderedJoin::run(JoinWork& work, SearchSink& to, const std::function<bool()
   }
   quit();
   for (std::thread& worker : workers) worker.join();
+  if (begun_) work.item_cut(head_ % options_.slots);
   return found;
 }
 

@@ -42,6 +42,9 @@ class JoinWork {
   // On the calling thread, after the item's last report: false ends the run there, the
   // items after it left unreported.
   virtual bool item_ends(std::size_t slot) = 0;
+  // On the calling thread, once the workers have ended: the item in slot was being replayed
+  // when the run stopped (its end never comes).
+  virtual void item_cut(std::size_t slot) = 0;
 
  protected:
   ~JoinWork() = default;

@@ -72,6 +72,7 @@ struct Items : JoinWork {
     prologue += "]";
     return taken[slot] != end_at;
   }
+  void item_cut(std::size_t slot) override { prologue += " cut " + std::to_string(taken[slot]); }
   // What one thread would report.
   std::string expected(std::uint64_t items) const {
     RecordingSink one;
@@ -139,6 +140,7 @@ TEST(OrderedJoin, StopsBetweenReplaysWithWhatWasReplayedCounted) {
   EXPECT_GE(found, 1500);
   EXPECT_EQ(found, entries_in(to.log));
   EXPECT_EQ(to.log, items.expected(2).substr(0, to.log.size()));
+  EXPECT_EQ(items.prologue, "[0][1 cut 1");
 }
 
 TEST(OrderedJoin, AnItemsEndCanEndTheRun) {

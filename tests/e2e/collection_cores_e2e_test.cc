@@ -119,10 +119,19 @@ TEST_F(CollectionOnCores, StoppedOnTheWayWritesTheListsInOrderAndCountsThem) {
     // waits to write, the lists after it searched ahead or not.
     RunResult r = run_shell(
         std::string("rm -f out.txt pipe; mkfifo pipe; (exec 3<pipe; sleep 0.5; cat <&3 >out.txt) &"
-                    "\n\"$ZEB\" many treffer -c ") +
+                    "\n\"$ZEB\" many treffer -c --stats ") +
         threads + " >pipe & pid=$!\nsleep 0.2; kill -TERM $pid; wait $pid; echo $?; wait");
     EXPECT_EQ(r.out, "143\n");
     const std::string out = read_file("out.txt");
+    // The bytes read count the list being written when it stopped, and every list before it.
+    std::smatch stats;
+    ASSERT_TRUE(std::regex_search(r.err, stats, std::regex("([0-9]+) Bytes gelesen"))) << r.err;
+    std::size_t begun = 0;
+    for (std::size_t at = out.find("Datei: "); at != std::string::npos;
+         at = out.find("Datei: ", at + 1))
+      ++begun;
+    ASSERT_GT(begun, 0u);
+    EXPECT_GT(std::stoull(stats[1]), (begun - 1) * list.size());
     const std::string abort = crlf(kEq + "\nBis zum Abbruch der Suche gefundene Files: ");
     const std::size_t end = out.rfind(abort);
     ASSERT_NE(end, std::string::npos) << "not stopped on the way";
