@@ -163,18 +163,35 @@ __attribute__((target("avx2"))) const char* TermScan::find_avx2(const char* begi
   const __m256i want2 = _mm256_set1_epi8(probe_byte_[1]);
   const __m256i case1 = _mm256_set1_epi8(probe_case_[0]);
   const __m256i case2 = _mm256_set1_epi8(probe_case_[1]);
+  // The places of 32 starts whose probe bytes are both right.
+  auto probed = [&](const char* at) __attribute__((target("avx2"))) {
+    const __m256i a = _mm256_or_si256(
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + probe_[0])), case1);
+    const __m256i b = _mm256_or_si256(
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + probe_[1])), case2);
+    return _mm256_and_si256(_mm256_cmpeq_epi8(a, want1), _mm256_cmpeq_epi8(b, want2));
+  };
   const char* p = begin;
+  // Sixty-four places a step while they last, both halves tested at once: most steps hold
+  // no place.
+  for (; last - p >= 63; p += 64) {
+    const __m256i low = probed(p), high = probed(p + 32);
+    const __m256i both = _mm256_or_si256(low, high);
+    if (_mm256_testz_si256(both, both)) continue;
+    std::uint64_t mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(low)) |
+                         std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(high))}
+                             << 32;
+    for (; mask != 0; mask &= mask - 1) {
+      const char* at = p + __builtin_ctzll(mask);
+      if (matches_at(at)) return at;
+    }
+  }
   while (true) {
     if (last - p < 31) {
       if (p > last) return nullptr;
       p = last - 31;  // the last places again in one overlapping step; earlier ones held no hit
     }
-    __m256i a =
-        _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + probe_[0])), case1);
-    __m256i b =
-        _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + probe_[1])), case2);
-    auto mask = static_cast<unsigned>(_mm256_movemask_epi8(
-        _mm256_and_si256(_mm256_cmpeq_epi8(a, want1), _mm256_cmpeq_epi8(b, want2))));
+    auto mask = static_cast<unsigned>(_mm256_movemask_epi8(probed(p)));
     for (; mask != 0; mask &= mask - 1)
       if (matches_at(p + __builtin_ctz(mask))) return p + __builtin_ctz(mask);
     if (p == last - 31) return nullptr;
