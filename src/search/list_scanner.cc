@@ -115,6 +115,9 @@ bool ListScanner::add_all(const List& list, HitList& hits, bool names, bool fold
 // with the fewest hits in the first block.
 void ListScanner::choose_driver(const char* begin, const char* end) {
   driver_ = such_findable_ ? &such_ : &filters_.front();
+  // With nothing to choose from, nothing is counted (a list searched in pieces chooses for
+  // each piece).
+  if (filters_.size() == (such_findable_ ? 0 : 1)) return;
   std::size_t fewest = driver_->count(begin, end, static_cast<std::size_t>(-1));
   for (HitList& filter : filters_) {
     std::size_t hits = filter.count(begin, end, fewest);
