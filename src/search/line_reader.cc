@@ -57,33 +57,39 @@ void map_bytes(const char* p, std::size_t size, std::uint64_t* words) {
 }  // namespace
 
 void BreakMap::map(const char* begin, const char* end) {
+  map_later(begin, end);
+  cover(begin);
+}
+
+void BreakMap::map_later(const char* begin, const char* end) {
   begin_ = begin;
-  const auto size = static_cast<std::size_t>(end - begin);
+  size_ = static_cast<std::size_t>(end - begin);
   // A word for each 64 bytes, and one for the rest (maybe none): a look past the last byte
-  // finds no mark. The vector versions write every whole word; the rest is added to a zero.
-  const std::size_t whole = size / 64;
+  // finds no mark.
+  const std::size_t whole = size_ / 64;
   words_.resize(whole + 1);
   words_[whole] = 0;
+  marked_from_ = size_;
+}
+
+void BreakMap::mark_from(const char* p) {
+  constexpr std::size_t kStretch = 4096;
+  const std::size_t from = static_cast<std::size_t>(p - begin_) / kStretch * kStretch;
+  const std::size_t size = marked_from_ - from;
+  const char* bytes = begin_ + from;
+  std::uint64_t* words = words_.data() + from / 64;
+  marked_from_ = from;
+  // The vector versions write every whole word; the rest (only at the block's end) is added to
+  // the zero it holds.
 #if defined(__x86_64__)
-  if (vector_width() == 64) return map_avx512(begin, size, words_.data());
-  if (vector_width() == 32) return map_avx2(begin, size, words_.data());
+  if (vector_width() == 64) return map_avx512(bytes, size, words);
+  if (vector_width() == 32) return map_avx2(bytes, size, words);
 #endif
-  std::fill(words_.begin(), words_.end(), 0);
-  map_bytes(begin, size, words_.data());
+  std::fill(words, words + size / 64, 0);
+  map_bytes(bytes, size, words);
 }
 
-const char* piece_holding(const char* p, const char* floor, const BreakMap& breaks) {
-  const char* lf = breaks.last_line_feed(floor, p);
-  const char* line_start = lf == nullptr ? floor : lf + 1;
-  return line_start + (static_cast<std::size_t>(p - line_start) / kMaxLine) * kMaxLine;
-}
-
-const char* previous_piece(const char* start, const char* floor, const BreakMap& breaks) {
-  return piece_holding(start - 1, floor, breaks);  // the last byte of the previous line
-}
-
-const char* first_open_piece(const char* begin, const char* end, bool at_eof,
-                             const BreakMap& breaks) {
+const char* first_open_piece(const char* begin, const char* end, bool at_eof, BreakMap& breaks) {
   if (at_eof || begin == end) return end;
   return piece_holding(end, begin, breaks);
 }

@@ -2,6 +2,7 @@
 // most 199 bytes and never goes past the first LF; a longer line comes in pieces of 199.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -23,16 +24,27 @@ struct Piece {
   std::size_t size = 0;      // its length as a line: a CR after its first byte ends it
 };
 
-// Where the CRs and LFs of a block stand, marked once for the whole block, so that cutting a
-// line costs a look at a few bits. CRs turned into LFs stay marked.
+// Where the CRs and LFs of a block stand, marked once, so that cutting a line, or walking back
+// to the start of one, looks up a few bits. CRs turned into LFs stay marked. A block may be
+// marked from its end on only as far as it is looked at (map_later): a block where few lines
+// are cut is hardly marked.
 class BreakMap {
  public:
   // Marks every CR and LF in [begin, end).
   void map(const char* begin, const char* end);
-  // The first CR or LF in [p, limit), or limit; both within the block mapped.
+  // The block is [begin, end), nothing of it marked yet: from here on the marked part is the
+  // block from a place on to its end. Walking back (last_line_feed) marks on the way; a line is
+  // cut (next) only where cover has marked it.
+  void map_later(const char* begin, const char* end);
+  // Marks the block from p on.
+  void cover(const char* p) {
+    if (static_cast<std::size_t>(p - begin_) < marked_from_) mark_from(p);
+  }
+  // The first CR or LF in [p, limit), or limit; both within the block mapped, p marked.
   const char* next(const char* p, const char* limit) const {
     const auto at = static_cast<std::size_t>(p - begin_);
     const auto stop = static_cast<std::size_t>(limit - begin_);
+    assert(at >= marked_from_);
     std::size_t word = at / 64;
     std::uint64_t bits = words_[word] & (~std::uint64_t{0} << (at % 64));
     while (bits == 0) {
@@ -42,12 +54,17 @@ class BreakMap {
     const std::size_t found = word * 64 + static_cast<std::size_t>(__builtin_ctzll(bits));
     return found < stop ? begin_ + found : limit;
   }
-  // The last LF in [floor, p), or nullptr; both within the block mapped.
-  const char* last_line_feed(const char* floor, const char* p) const {
-    if (p <= floor) return nullptr;
+  // The last LF in [floor, p), or nullptr; both within the block mapped. Marks what it looks
+  // at, and so the line after the LF (or at floor) that is cut next.
+  const char* last_line_feed(const char* floor, const char* p) {
+    if (p <= floor) {
+      cover(floor);
+      return nullptr;
+    }
     const auto low = static_cast<std::size_t>(floor - begin_);
     const auto at = static_cast<std::size_t>(p - begin_) - 1;  // the last byte looked at
     std::size_t word = at / 64;
+    if (word * 64 < marked_from_) mark_from(begin_ + word * 64);
     std::uint64_t bits = words_[word] & (~std::uint64_t{0} >> (63 - at % 64));
     while (true) {
       while (bits != 0) {
@@ -57,12 +74,19 @@ class BreakMap {
         bits &= ~(std::uint64_t{1} << (found % 64));
       }
       if (word * 64 <= low) return nullptr;
-      bits = words_[--word];
+      if (--word * 64 < marked_from_) mark_from(begin_ + word * 64);
+      bits = words_[word];
     }
   }
 
  private:
+  // Marks from the start of the 4 KB that hold p up to what is marked.
+  [[gnu::noinline]] void mark_from(const char* p);
+
   const char* begin_ = nullptr;
+  std::size_t size_ = 0;
+  // Bytes from here on are marked (a multiple of 64, or size_).
+  std::size_t marked_from_ = 0;
   std::vector<std::uint64_t> words_;  // bit i % 64 of word i / 64 for begin_ + i
 };
 
@@ -107,16 +131,21 @@ inline std::string_view piece_line(const Piece& piece) {
 // The start of the line read that holds the byte at p (or would, p being the end of the
 // bytes), given that floor, at or before p, starts a line. Lines of one physical line line
 // up 199 bytes apart from its start.
-const char* piece_holding(const char* p, const char* floor, const BreakMap& breaks);
+inline const char* piece_holding(const char* p, const char* floor, BreakMap& breaks) {
+  const char* lf = breaks.last_line_feed(floor, p);
+  const char* line_start = lf == nullptr ? floor : lf + 1;
+  return line_start + (static_cast<std::size_t>(p - line_start) / kMaxLine) * kMaxLine;
+}
 
 // The start of the line read just before the one at start, given that floor, at or before
 // it, also starts a line.
-const char* previous_piece(const char* start, const char* floor, const BreakMap& breaks);
+inline const char* previous_piece(const char* start, const char* floor, BreakMap& breaks) {
+  return piece_holding(start - 1, floor, breaks);  // the last byte of the previous line
+}
 
 // The start of the first line in [begin, end) that is not whole yet (end at the end of
 // the list); begin must start a line.
-const char* first_open_piece(const char* begin, const char* end, bool at_eof,
-                             const BreakMap& breaks);
+const char* first_open_piece(const char* begin, const char* end, bool at_eof, BreakMap& breaks);
 
 class LineReader {
  public:

@@ -131,7 +131,10 @@ void ListScanner::choose_driver(const char* begin, const char* end) {
 char* ListScanner::scan(char* begin, char* end, bool at_eof) {
   end_ = end;
   at_eof_ = at_eof;
-  breaks_.map(begin, end);
+  // Marked as far as lines are cut or walked back over: from the start where every line is
+  // cut or the entry open goes on.
+  breaks_.map_later(begin, end);
+  if (every_line_ || hot_) breaks_.cover(begin);
   assemble_until_ = begin;
   walk_from_ = nullptr;
   if (!every_line_ && driver_ == nullptr) choose_driver(begin, end);
