@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <thread>
@@ -16,6 +17,7 @@ constexpr std::chrono::milliseconds kLookEvery{5};
 }  // namespace
 
 struct OrderedJoin::Slot {
+  explicit Slot(std::size_t chunk) : record(chunk) {}
   ResultRecord record;
   bool done = false;  // the item's worker is through with it
   // Its worker waits for the replay to take what the record holds (guarded by lock_); only
@@ -27,17 +29,20 @@ struct OrderedJoin::Slot {
 OrderedJoin::Options OrderedJoin::Options::sharing(unsigned workers, std::size_t slots,
                                                    const EntryForm* form) {
   constexpr std::size_t kHeld = std::size_t{8} << 20;
-  const std::size_t cap = kHeld / (slots == 0 ? 1 : slots);
+  constexpr std::size_t kLargestChunk = std::size_t{256} << 10;
+  const std::size_t share = kHeld / (slots == 0 ? 1 : slots);
+  const std::size_t chunk = std::clamp(share / 8, ResultRecord::kChunkSize, kLargestChunk);
   return {.workers = workers,
           .slots = slots,
-          .cap = cap > ResultRecord::kChunkSize ? cap : ResultRecord::kChunkSize,
+          .cap = share > chunk ? share : chunk,
+          .chunk = chunk,
           .form = form};
 }
 
 OrderedJoin::OrderedJoin(Options options) : options_(options) {
   if (options_.slots == 0) options_.slots = 1;
   for (std::size_t i = 0; i < options_.slots; ++i) {
-    slots_.push_back(std::make_unique<Slot>());
+    slots_.push_back(std::make_unique<Slot>(options_.chunk));
     slots_.back()->record.on_hand_over([this, i] { wake_caller(i); });
     if (options_.form != nullptr) slots_.back()->record.make_with(options_.form->maker());
   }

@@ -58,11 +58,14 @@ class OrderedJoin {
     std::size_t slots = 4;
     // The bytes an item's record may hold before its worker waits for the replay.
     std::size_t cap = std::size_t{1} << 20;
+    // The size of a record's chunks: each wakes the calling thread once it is handed over.
+    std::size_t chunk = ResultRecord::kChunkSize;
     // Where the writer lets found entries be made ahead: each record makes its entries so.
     const EntryForm* form = nullptr;
 
     // workers and slots, the records held sharing what the results searched ahead may hold
-    // in all: the same on any number of cores.
+    // in all: the same on any number of cores. A record's chunks are an eighth of its share
+    // (64 to 256 KiB): fewer, larger hand-overs where the share allows.
     static Options sharing(unsigned workers, std::size_t slots, const EntryForm* form = nullptr);
   };
 

@@ -34,7 +34,7 @@ char* ResultRecord::reserve(std::size_t size) {
   if (filling_.capacity - filling_.size < size) {
     hand_over();
     if (filling_.capacity < size) {
-      filling_.capacity = size > kChunkSize ? size : kChunkSize;
+      filling_.capacity = size > chunk_size_ ? size : chunk_size_;
       filling_.bytes.reset(new char[filling_.capacity]);
     }
   }

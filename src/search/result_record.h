@@ -32,7 +32,8 @@ class ResultRecord final : public SearchSink {
  public:
   static constexpr std::size_t kChunkSize = 64 * 1024;
 
-  ResultRecord() = default;
+  // Reports are kept in chunks of chunk_size bytes (a larger report in one of its own).
+  explicit ResultRecord(std::size_t chunk_size = kChunkSize) : chunk_size_(chunk_size) {}
   ResultRecord(const ResultRecord&) = delete;
   ResultRecord& operator=(const ResultRecord&) = delete;
 
@@ -85,6 +86,7 @@ class ResultRecord final : public SearchSink {
   char* made_room(std::size_t size);
   void made_added(std::size_t size, long count);
 
+  const std::size_t chunk_size_;
   Chunk filling_;            // recorded, not yet handed over
   mutable std::mutex lock_;  // guards ready_ and spare_
   std::deque<Chunk> ready_;
