@@ -409,7 +409,7 @@ const EntryForm* ResultSink::form_ahead() {
 
 std::unique_ptr<EntryMaker> ResultSink::maker() const {
   Channel* to[2];
-  const_cast<ResultSink*>(this)->channels(to);
+  channels(to);
   return std::make_unique<AheadMaker>(plan_, translation_, *to[0]);
 }
 

@@ -11,7 +11,7 @@ ResultSink::ResultSink(const RunPlan& plan, const TranslationTable& translation,
                        Channel* file, Console& console)
     : plan_(plan), translation_(translation), out_(out), file_(file), console_(console) {}
 
-std::size_t ResultSink::channels(Channel* (&to)[2]) {
+std::size_t ResultSink::channels(Channel* (&to)[2]) const {
   std::size_t n = 0;
   if (plan_.output_to_file && file_ != nullptr) to[n++] = file_;
   if ((!plan_.output_to_file || plan_.screenoutput) && plan_.results_on_out()) to[n++] = &out_;

@@ -54,7 +54,7 @@ class ResultSink final : public SearchSink, public EntryForm {
 
  private:
   // The channels results go to: gives how many, at most two.
-  std::size_t channels(Channel* (&to)[2]);
+  std::size_t channels(Channel* (&to)[2]) const;
   void write(std::string_view bytes);
   void put(char c) { write(std::string_view(&c, 1)); }
   // A list's name, shown as names are.
