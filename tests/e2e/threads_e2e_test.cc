@@ -75,12 +75,15 @@ TEST_F(Threads, SignalOnTheWayWritesWhatItCounts) {
   std::string list;
   for (int i = 0; i < 600000; ++i) list += "F" + std::to_string(i) + ".ZIP 1 treffer\n";
   write_file("gross.lst", list);
-  // The output file is a FIFO whose reader waits before it reads: the signal comes while the
-  // run waits to write, however fast it searches.
+  // The output file is a FIFO whose reader takes the first bytes and then waits: the signal
+  // comes while the run waits to write, however fast or slow it searches.
   const RunResult r = run_shell(
-      "rm -f out.txt out.fifo; mkfifo out.fifo; (sleep 0.5; cat out.fifo >out.txt) & reader=$!\n"
+      "rm -f out.txt out.fifo started; mkfifo out.fifo\n"
+      "{ dd bs=1 count=100 status=none; touch started; sleep 0.3; cat; } <out.fifo >out.txt &"
+      " reader=$!\n"
       "\"$ZEB\" gross.lst treffer -c -dout.fifo --threads=2 & pid=$!\n"
-      "sleep 0.2; kill -TERM $pid; wait $pid; echo $?; wait $reader");
+      "until [ -e started ] || ! kill -0 $pid 2>/dev/null; do sleep 0.01; done\n"
+      "sleep 0.05; kill -TERM $pid; wait $pid; echo $?; wait $reader");
   EXPECT_EQ(r.out, "143\n");
   const std::string out = read_file("out.txt");
   const std::string abort = "Bis zum Abbruch der Suche gefundene Files: ";
