@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -115,10 +116,7 @@ std::optional<PieceCut> piece_cut(int fd, unsigned threads, const PieceSizes& si
   // so that the results of one seldom fill its share (a worker then waits).
   constexpr std::uint64_t kSmallest = std::uint64_t{128} << 10;
   const std::uint64_t fits = join_options(threads, nullptr).cap / 2;
-  std::uint64_t piece = sizes.piece;
-  if (fits < piece) piece = fits > kSmallest ? fits : kSmallest;
-  if (piece > sizes.piece) piece = sizes.piece;
-  return PieceCut{size, piece};
+  return PieceCut{size, std::min(sizes.piece, std::max(fits, kSmallest))};
 }
 
 PiecesDone search_pieces(const RunPlan& plan, std::size_t block_size, unsigned threads, int fd,

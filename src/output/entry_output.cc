@@ -380,8 +380,9 @@ class AheadMaker final : public EntryMaker {
                                                        entry.count(), table, to);
       if (size != 0) return size;
     }
+    // Else line by line, as the writer does where the stretch would not go out in one copy.
     held_.drop_held();
-    write_plain_entry(held_, entry, in_one ? &stretch : nullptr, table);
+    write_entry_lines(held_, entry, table);
     const std::string_view made = held_.held();
     std::memcpy(to, made.data(), made.size());
     return made.size();

@@ -31,6 +31,8 @@ const char* get(const char* at, T& value) {
 }  // namespace
 
 char* ResultRecord::reserve(std::size_t size) {
+  // Any other report ends the run of made entries before it.
+  run_ = kNoRun;
   if (filling_.capacity - filling_.size < size) {
     hand_over();
     if (filling_.capacity < size) {
@@ -89,14 +91,9 @@ void ResultRecord::entries_made(std::string_view bytes, long count) {
 // chunk; else a run begins (in a new chunk where this one is full).
 char* ResultRecord::made_room(std::size_t size) {
   const char flags = marking_ ? kMarked : 0;
-  if (run_ != kNoRun) {
-    const char* run = filling_.bytes.get() + run_;
-    std::uint32_t made = 0;
-    get(run + 6, made);
-    if (run[1] == flags && run_ + kRunHead + made == filling_.size &&
-        filling_.capacity - filling_.size >= size)
-      return filling_.bytes.get() + filling_.size;
-  }
+  if (run_ != kNoRun && filling_.bytes[run_ + 1] == flags &&
+      filling_.capacity - filling_.size >= size)
+    return filling_.bytes.get() + filling_.size;
   char* run = reserve(kRunHead + size);
   filling_.size -= size;
   run_ = static_cast<std::size_t>(run - filling_.bytes.get());
@@ -118,7 +115,7 @@ void ResultRecord::list_ends() {
 }
 
 void ResultRecord::hand_over(bool tell) {
-  run_ = kNoRun;
+  run_ = kNoRun;  // the run stays in the chunk handed over
   if (filling_.size == 0) return;
   const std::size_t size = filling_.size;
   {

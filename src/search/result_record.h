@@ -94,7 +94,8 @@ class ResultRecord final : public SearchSink {
   std::atomic<std::size_t> handed_{0};
   std::function<void()> on_hand_over_;
   std::unique_ptr<EntryMaker> maker_;
-  // Where the run of made entries that the next one may join begins in filling_, or kNoRun.
+  // Where the run of made entries that the next one may join begins in filling_ (the last
+  // report there), or kNoRun.
   static constexpr std::size_t kNoRun = ~std::size_t{0};
   std::size_t run_ = kNoRun;
   bool marking_ = false;
