@@ -37,13 +37,15 @@ bool set_color(LongOptions& o, std::string_view value) {
   return true;
 }
 
+// More threads than usable cores search on every usable core: a script made on a large machine
+// runs on a small one.
 bool set_threads(LongOptions& o, std::string_view value, unsigned cores) {
   unsigned n = 0;
   const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), n);
-  if (error != std::errc() || end != value.data() + value.size() || value[0] == '+' || n < 1 ||
-      n > cores)
-    return false;
-  o.threads = n;
+  if (end != value.data() + value.size() || value.empty() || value[0] == '+') return false;
+  if (error == std::errc::result_out_of_range) n = cores;
+  if ((error != std::errc() && error != std::errc::result_out_of_range) || n < 1) return false;
+  o.threads = n < cores ? n : cores;
   return true;
 }
 
@@ -149,15 +151,14 @@ TakenArguments take_long_options(const std::vector<std::string>& arguments, unsi
   return taken;
 }
 
-std::string long_fault_text(const TakenArguments& taken, unsigned cores) {
+std::string long_fault_text(const TakenArguments& taken) {
   switch (taken.fault) {
     case LongFault::kUnknown:
       return "Unbekannte Option!\n";
     case LongFault::kNoValueTaken:
       return "Diese Option hat keinen Wert!\n";
     case LongFault::kBadValue:
-      if (taken.refused.starts_with("--threads"))
-        return "Ung\x81ltiger Wert (1 bis " + std::to_string(cores) + ")!\n";
+      if (taken.refused.starts_with("--threads")) return "Ung\x81ltiger Wert (eine Zahl ab 1)!\n";
       return "Ung\x81ltiger Wert (auto, always oder never)!\n";
     case LongFault::kExclusive:
       return "--json, --count und --files-with-matches schlie\xE1"

@@ -36,13 +36,13 @@ struct TakenArguments {
   std::string refused;  // the argument a refusal names
 };
 
-// Takes every argument that starts with "--" out of arguments. usable_cores bounds
-// --threads=N. The first fault found, in argument order, refuses the run; --help or
+// Takes every argument that starts with "--" out of arguments. --threads=N above usable_cores
+// is usable_cores. The first fault found, in argument order, refuses the run; --help or
 // --version wherever it stands asks for itself, whatever else stands there.
 TakenArguments take_long_options(const std::vector<std::string>& arguments, unsigned usable_cores);
 
 // The reason a refusal gives, in the program's words (cp437).
-std::string long_fault_text(const TakenArguments& taken, unsigned usable_cores);
+std::string long_fault_text(const TakenArguments& taken);
 
 // The cores this process may run on, at least 1.
 unsigned usable_cores();

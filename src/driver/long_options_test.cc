@@ -51,6 +51,10 @@ TEST(LongOptions, Values) {
        })},
       {{"--threads=1"}, with([](LongOptions& o) { o.threads = 1; })},
       {{"--threads=4"}, with([](LongOptions& o) { o.threads = 4; })},
+      // Above the usable cores: every usable core.
+      {{"--threads=5"}, with([](LongOptions& o) { o.threads = 4; })},
+      {{"--threads=64"}, with([](LongOptions& o) { o.threads = 4; })},
+      {{"--threads=99999999999"}, with([](LongOptions& o) { o.threads = 4; })},
   };
   for (const OptionCase& c : cases) {
     std::string joined;
@@ -83,11 +87,12 @@ TEST(LongOptions, RefusedNamingTheFirstArgumentAtFault) {
       {{"--color=blue"}, LongFault::kBadValue, "--color=blue"},
       {{"--threads"}, LongFault::kBadValue, "--threads"},
       {{"--threads=0"}, LongFault::kBadValue, "--threads=0"},
-      {{"--threads=5"}, LongFault::kBadValue, "--threads=5"},
+      {{"--threads="}, LongFault::kBadValue, "--threads="},
+      {{"--threads=00"}, LongFault::kBadValue, "--threads=00"},
       {{"--threads=+2"}, LongFault::kBadValue, "--threads=+2"},
       {{"--threads=2x"}, LongFault::kBadValue, "--threads=2x"},
       {{"--threads=-1"}, LongFault::kBadValue, "--threads=-1"},
-      {{"--threads=99999999999"}, LongFault::kBadValue, "--threads=99999999999"},
+      {{"--threads=-99999999999"}, LongFault::kBadValue, "--threads=-99999999999"},
       {{"--count", "--files-with-matches"}, LongFault::kExclusive, "--files-with-matches"},
       {{"--files-with-matches", "--stats", "--count"}, LongFault::kExclusive, "--count"},
       {{"--null"}, LongFault::kNullAlone, "--null"},
@@ -112,10 +117,10 @@ TEST(LongOptions, HelpAndVersionWhereverTheyStandWhateverElseStands) {
 }
 
 TEST(LongOptions, ReasonsNameWhatIsAllowed) {
-  TakenArguments taken = take_long_options({"--threads=9"}, 3);
-  EXPECT_EQ(long_fault_text(taken, 3), "Ung\x81ltiger Wert (1 bis 3)!\n");
+  TakenArguments taken = take_long_options({"--threads=0"}, 3);
+  EXPECT_EQ(long_fault_text(taken), "Ung\x81ltiger Wert (eine Zahl ab 1)!\n");
   taken = take_long_options({"--color=bunt"}, 3);
-  EXPECT_EQ(long_fault_text(taken, 3), "Ung\x81ltiger Wert (auto, always oder never)!\n");
+  EXPECT_EQ(long_fault_text(taken), "Ung\x81ltiger Wert (auto, always oder never)!\n");
 }
 
 }  // namespace

@@ -319,13 +319,13 @@ int usage(Program& p, bool long_options) {
 }
 
 // A long option that cannot be used ends the process before anything else is done.
-int refuse_long_option(Program& p, const TakenArguments& taken, unsigned cores) {
+int refuse_long_option(Program& p, const TakenArguments& taken) {
   ErrorReport report(p.err, p.settings);
   report.title_line();
   report.text("Parameter: |");
   report.name(taken.refused);
   report.text("|\n");
-  report.text(long_fault_text(taken, cores));
+  report.text(long_fault_text(taken));
   return end_process(p, 1);
 }
 
@@ -337,7 +337,7 @@ int run_program(Program& program, const std::string& argv0,
   const TakenArguments taken = take_long_options(process_arguments, cores);
   switch (taken.ask) {
     case LongAsk::kRefused:
-      return refuse_long_option(program, taken, cores);
+      return refuse_long_option(program, taken);
     case LongAsk::kHelp:
       return usage(program, true);
     case LongAsk::kVersion:

@@ -3,16 +3,26 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 #include "base/list_format.h"
+#include "base/vector_width.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace zeb {
 
 namespace {
 
-// Lines are short: a cut is mostly found in the first look.
-constexpr std::size_t kLookAhead = 4096;
+// Lines are short: an end is mostly found in a first short look; where it is not, the look
+// goes on in windows that stay in the cache.
+constexpr std::size_t kFirstLook = 4096;
+constexpr std::size_t kWindow = std::size_t{128} << 10;
+// How long a thread waits for another's look before it asks the stop again.
+constexpr std::chrono::milliseconds kAskEvery{5};
 
 long pread_some(int fd, char* buffer, std::size_t size, std::uint64_t at) {
   while (true) {
@@ -21,55 +31,193 @@ long pread_some(int fd, char* buffer, std::size_t size, std::uint64_t at) {
   }
 }
 
+// The kIndent blanks of an indented line, compared eight bytes at a time.
+bool blanks_at(const char* p) {
+  static_assert(kIndent > 8 && kIndent <= 16);
+  constexpr std::uint64_t kBlanks = 0x2020202020202020;
+  std::uint64_t head = 0;
+  std::uint64_t tail = 0;
+  std::memcpy(&head, p, 8);
+  std::memcpy(&tail, p + kIndent - 8, 8);
+  return head == kBlanks && tail == kBlanks;
+}
+
 }  // namespace
 
 // A line is indented when it starts with kIndent blanks and goes on after them: the byte
 // after the blanks (maybe its line end) belongs to it.
-std::optional<std::uint64_t> line_cut(int fd, std::uint64_t offset) {
-  if (offset == 0) return 0;
-  char window[kLookAhead + kIndent + 1];
-  std::uint64_t base = offset - 1;  // the byte before a line start is a line feed
-  while (true) {
-    const long got = pread_some(fd, window, sizeof window, base);
-    if (got < 0) return std::nullopt;
-    const auto n = static_cast<std::size_t>(got);
-    // Line starts are looked at only where the blanks after them are in the window, unless
-    // the file ends within it.
-    const bool last = n < sizeof window;
-    const std::size_t seen = last ? n : kLookAhead;
-    for (std::size_t i = 0; i < seen; ++i) {
-      if (window[i] != '\n') continue;
-      const std::size_t line = i + 1;
-      if (line == n) return base + line;  // the end of the file
-      const bool indented =
-          n - line > kIndent && std::memcmp(window + line, "              ", kIndent) == 0;
-      if (!indented) return base + line;
+namespace {
+
+// Whether the line that starts at line ends a piece's look: the end of the window, or a line
+// that is not indented (0), or neither (1).
+int at_line(const char* window, std::size_t n, std::size_t line) {
+  if (line >= n) return -1;
+  return n - line <= kIndent || !blanks_at(window + line) ? 0 : 1;
+}
+
+}  // namespace
+
+std::optional<std::size_t> first_cut_bytes(const char* window, std::size_t n, std::size_t seen) {
+  const char* at = window;
+  const char* const end = window + seen;
+  while ((at = static_cast<const char*>(
+              std::memchr(at, '\n', static_cast<std::size_t>(end - at)))) != nullptr) {
+    const auto line = static_cast<std::size_t>(at - window) + 1;
+    const int is = at_line(window, n, line);
+    if (is < 0) return std::nullopt;
+    if (is == 0) return line;
+    ++at;
+  }
+  return std::nullopt;
+}
+
+// Sixty-four places at a time: an indented stretch has a line feed in most of them.
+std::optional<std::size_t> first_cut_sse2(const char* window, std::size_t n, std::size_t seen) {
+#if defined(__SSE2__)
+  const __m128i feed = _mm_set1_epi8('\n');
+  auto feeds = [&](std::size_t at) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(window + at));
+    return static_cast<std::uint64_t>(
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, feed))));
+  };
+  std::size_t at = 0;
+  for (; at + 64 <= seen; at += 64) {
+    std::uint64_t marks =
+        feeds(at) | feeds(at + 16) << 16 | feeds(at + 32) << 32 | feeds(at + 48) << 48;
+    for (; marks != 0; marks &= marks - 1) {
+      const std::size_t line = at + static_cast<std::size_t>(__builtin_ctzll(marks)) + 1;
+      const int is = at_line(window, n, line);
+      if (is < 0) return std::nullopt;
+      if (is == 0) return line;
     }
-    if (last) return base + n;
-    base += seen;
+  }
+  const std::optional<std::size_t> rest = first_cut_bytes(window + at, n - at, seen - at);
+  if (rest) return at + *rest;
+  return std::nullopt;
+#else
+  return first_cut_bytes(window, n, seen);
+#endif
+}
+
+std::optional<std::size_t> first_cut(const char* window, std::size_t n, std::size_t seen) {
+  return vector_width() >= 16 ? first_cut_sse2(window, n, seen) : first_cut_bytes(window, n, seen);
+}
+
+PieceBounds::PieceBounds(int fd, PieceCut cut, std::size_t in_flight)
+    : fd_(fd), cut_(cut), starts_(in_flight + 2, 0) {}
+
+// The piece that starts at start ends at the first line that can begin a piece at or after
+// the next nominal start.
+void PieceBounds::open_after(std::uint64_t start) {
+  open_ = OpenEnd{};
+  const std::uint64_t size = cut_.piece_size;
+  const std::uint64_t next = size == 0 ? cut_.size : (start / size + 1) * size;
+  if (next >= cut_.size) {
+    open_.end = kToTheEnd;
+  } else {
+    open_.clear = next;
   }
 }
 
-bool PieceSource::find_ends() {
-  found_ = true;
-  const auto begin = line_cut(fd_, n_ * cut_.piece_size);
-  std::optional<std::uint64_t> end = ~std::uint64_t{0};
-  if (n_ + 1 < cut_.count()) end = line_cut(fd_, (n_ + 1) * cut_.piece_size);
-  if (!begin || !end) {
-    errno_ = errno;
-    return false;
+void PieceBounds::look(std::unique_lock<std::mutex>& hold, std::vector<char>& scratch) {
+  open_.looking = true;
+  const std::size_t seen = open_.first ? kFirstLook : kWindow;
+  open_.first = false;
+  // The byte before a line start is a line feed.
+  const std::uint64_t base = open_.clear - 1;
+  hold.unlock();
+  if (scratch.size() < seen + kIndent + 1) scratch.resize(kWindow + kIndent + 1);
+  const long got = pread_some(fd_, scratch.data(), seen + kIndent + 1, base);
+  const int error = got < 0 ? errno : 0;
+  std::optional<std::size_t> cut;
+  const auto n = static_cast<std::size_t>(got < 0 ? 0 : got);
+  // Line starts are looked at only where the blanks after them are in the window, unless the
+  // file ends within it.
+  const bool last = n < seen + kIndent + 1;
+  if (error == 0) cut = first_cut(scratch.data(), n, last ? n : seen);
+  hold.lock();
+  bytes_looked_ += n;
+  open_.looking = false;
+  if (error != 0) {
+    open_.error = error;
+  } else if (cut) {
+    open_.end = base + *cut;
+  } else if (last) {
+    open_.end = kToTheEnd;
+  } else {
+    open_.clear = base + seen + 1;
   }
-  at_ = *begin;
-  end_ = *end;
-  return true;
+  looked_.notify_all();
+}
+
+bool PieceBounds::wait_for_look(std::unique_lock<std::mutex>& hold, StopCheck& stop) {
+  looked_.wait_for(hold, kAskEvery);
+  hold.unlock();
+  const bool stops = stop.should_stop();
+  hold.lock();
+  return !stops;
+}
+
+std::optional<std::uint64_t> PieceBounds::take_next(StopCheck& stop, std::vector<char>& scratch) {
+  std::unique_lock<std::mutex> hold(lock_);
+  std::uint64_t start = 0;
+  if (taken_ > 0) {
+    while (!open_.end && open_.error == 0) {
+      if (open_.looking) {
+        if (!wait_for_look(hold, stop)) return std::nullopt;
+      } else {
+        hold.unlock();
+        const bool stops = stop.should_stop();
+        hold.lock();
+        if (stops) return std::nullopt;
+        if (!open_.looking && !open_.end && open_.error == 0) look(hold, scratch);
+      }
+    }
+    if (open_.error != 0 || *open_.end == kToTheEnd) return std::nullopt;
+    start = *open_.end;
+  }
+  starts_[taken_ % starts_.size()] = start;
+  ++taken_;
+  open_after(start);
+  return start;
+}
+
+PieceBounds::Limit PieceBounds::limit(std::uint64_t n, std::uint64_t at, StopCheck& stop,
+                                      std::vector<char>& scratch) {
+  std::unique_lock<std::mutex> hold(lock_);
+  while (true) {
+    if (n + 1 < taken_) return {.end = starts_[(n + 1) % starts_.size()], .final = true};
+    if (open_.error != 0) return {.error = open_.error};
+    if (open_.end) return {.end = *open_.end, .final = true};
+    if (at < open_.clear) return {.end = open_.clear};
+    if (open_.looking) {
+      if (!wait_for_look(hold, stop)) return {.stopped = true};
+    } else {
+      look(hold, scratch);
+    }
+  }
+}
+
+std::uint64_t PieceBounds::looked() const {
+  std::lock_guard<std::mutex> hold(lock_);
+  return bytes_looked_;
 }
 
 long PieceSource::read(char* buffer, std::size_t size) {
-  if (!found_ && !find_ends()) return -1;
   if (errno_ != 0) return -1;
-  if (at_ >= end_) return 0;
-  if (end_ - at_ < size) size = static_cast<std::size_t>(end_ - at_);
-  const long n = pread_some(fd_, buffer, size, at_);
+  while (at_ >= limit_) {
+    if (final_) return 0;
+    const PieceBounds::Limit limit = bounds_.limit(n_, at_, stop_, scratch_);
+    if (limit.stopped) return -1;
+    if (limit.error != 0) {
+      errno_ = limit.error;
+      return -1;
+    }
+    limit_ = limit.end;
+    final_ = limit.final;
+  }
+  if (limit_ - at_ < size) size = static_cast<std::size_t>(limit_ - at_);
+  const long n = pread_some(bounds_.fd(), buffer, size, at_);
   if (n < 0) {
     errno_ = errno;
     return -1;

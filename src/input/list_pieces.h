@@ -1,13 +1,20 @@
 // A large plain list cut in pieces that are searched each on its own. A piece begins at a
 // line that is not indented: such a line ends any entry open before it, so all that goes on
-// from the piece before is the area in force and the count of lines. Each piece is read
-// with pread, from the first such line at or after its nominal start up to the first such
-// line at or after the next piece's start; the last piece reads on to the end of the file.
+// from the piece before is the area in force and the count of lines. Piece n runs from the
+// first such line at or after its nominal start up to the first such line at or after the
+// next nominal start; a piece whose nominal stretch holds no such line is none, so the pieces
+// are numbered as they are found. Each end between two pieces is looked for once, window by
+// window, by whichever thread needs it first (the one taking the next piece, or the reader of
+// the piece it ends); the others wait for it or read up to where it has been looked for. No
+// shape of list makes the look go over a byte twice.
 #pragma once
 
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <optional>
+#include <vector>
 
 #include "search/list_source.h"
 
@@ -17,30 +24,90 @@ namespace zeb {
 struct PieceCut {
   std::uint64_t size = 0;
   std::uint64_t piece_size = 0;
-  std::uint64_t count() const { return piece_size == 0 ? 1 : (size + piece_size - 1) / piece_size; }
 };
 
-// The start of the first line at or after offset (offset 0 starts the list) that is not
-// indented, or size when there is none before the end of the file; nullopt when the file
-// could not be read (errno then says why).
-std::optional<std::uint64_t> line_cut(int fd, std::uint64_t offset);
+// The first line start in window[0, n) that can begin a piece: one after a line feed in
+// window[0, seen) whose line is not indented, its blanks looked for up to n (where the file
+// ends when n is short of a window). nullopt where there is none before n.
+std::optional<std::size_t> first_cut(const char* window, std::size_t n, std::size_t seen);
+// The same, one line feed at a time, and sixteen bytes at a time where the machine has SSE2.
+std::optional<std::size_t> first_cut_bytes(const char* window, std::size_t n, std::size_t seen);
+std::optional<std::size_t> first_cut_sse2(const char* window, std::size_t n, std::size_t seen);
 
-// The bytes of piece n of a list in fd (left open): its ends are found at its first read.
-class PieceSource final : public ListSource {
+// Where the pieces of a list in fd (left open) begin and end, shared by the threads that
+// take and read them. At most in_flight pieces are taken and not yet read through.
+class PieceBounds {
  public:
-  PieceSource(int fd, PieceCut cut, std::uint64_t n) : fd_(fd), cut_(cut), n_(n) {}
-  long read(char* buffer, std::size_t size) override;
-  std::string error() const override;
+  // The end of a piece that reads on to the end of the file.
+  static constexpr std::uint64_t kToTheEnd = ~std::uint64_t{0};
+
+  PieceBounds(int fd, PieceCut cut, std::size_t in_flight);
+  int fd() const { return fd_; }
+  // The bytes looked at for the ends so far.
+  std::uint64_t looked() const;
+
+  // How far a piece may be read: up to end, its end for good where final; the read failed
+  // (error: errno) or was given up for the stop.
+  struct Limit {
+    std::uint64_t end = 0;
+    bool final = false;
+    int error = 0;
+    bool stopped = false;
+  };
+
+  // One piece after the other, on one thread at a time: the start of the next piece, nullopt
+  // when there is none (the end of the file, a read that failed, the stop). scratch holds a
+  // window of the file while an end is looked for.
+  std::optional<std::uint64_t> take_next(StopCheck& stop, std::vector<char>& scratch);
+  // How far piece n may be read on from at: waits while another thread looks for its end
+  // there, looks itself where nobody does.
+  Limit limit(std::uint64_t n, std::uint64_t at, StopCheck& stop, std::vector<char>& scratch);
 
  private:
-  bool find_ends();
+  // The end of the last piece taken, as far as it has been looked for.
+  struct OpenEnd {
+    std::uint64_t clear = 0;  // no piece ends before it (from the piece's nominal end on)
+    bool first = true;        // nothing looked at yet: a short look finds most ends
+    bool looking = false;     // a thread looks at the window from clear on
+    std::optional<std::uint64_t> end;
+    int error = 0;
+  };
 
-  int fd_;
-  PieceCut cut_;
-  std::uint64_t n_;
-  bool found_ = false;
-  std::uint64_t at_ = 0;
-  std::uint64_t end_ = 0;  // the last piece: none, the file's end
+  void open_after(std::uint64_t start);
+  // Looks at the next window of the open end; the lock is let go meanwhile.
+  void look(std::unique_lock<std::mutex>& hold, std::vector<char>& scratch);
+  // Waits a moment for the thread that looks; false when the run stops.
+  bool wait_for_look(std::unique_lock<std::mutex>& hold, StopCheck& stop);
+
+  const int fd_;
+  const PieceCut cut_;
+  mutable std::mutex lock_;
+  std::condition_variable looked_;
+  std::uint64_t taken_ = 0;
+  std::uint64_t bytes_looked_ = 0;
+  std::vector<std::uint64_t> starts_;  // of the pieces in flight and the one after, by n
+  OpenEnd open_;
+};
+
+// The bytes of piece n, which starts at start, read as its end is found.
+class PieceSource final : public ListSource {
+ public:
+  PieceSource(PieceBounds& bounds, std::uint64_t n, std::uint64_t start, StopCheck& stop,
+              std::vector<char>& scratch)
+      : bounds_(bounds), n_(n), at_(start), stop_(stop), scratch_(scratch) {}
+  long read(char* buffer, std::size_t size) override;
+  std::string error() const override;
+  // Whether the piece read on to the end of the file: it is the list's last.
+  bool read_to_the_end() const { return final_ && limit_ == PieceBounds::kToTheEnd; }
+
+ private:
+  PieceBounds& bounds_;
+  const std::uint64_t n_;
+  std::uint64_t at_;
+  StopCheck& stop_;
+  std::vector<char>& scratch_;
+  std::uint64_t limit_ = 0;
+  bool final_ = false;
   int errno_ = 0;
 };
 

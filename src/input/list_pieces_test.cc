@@ -3,42 +3,202 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "base/list_format.h"
 
 namespace zeb {
 namespace {
 
-// A cut goes to the first line at or after the offset that is not indented; indented lines
-// run on over more than one look.
-TEST(LineCut, FirstLineNotIndentedAtOrAfterTheOffset) {
-  const std::string cont = "              mehr\n";
-  std::string many;
-  for (int i = 0; i < 1000; ++i) many += cont;
+TEST(FirstCut, LineStartsThatAreNotIndented) {
+  const std::string blanks(14, ' ');
   struct Case {
-    std::string list;
-    std::uint64_t offset;
-    std::uint64_t cut;
+    std::string window;
+    std::size_t seen;
+    std::optional<std::size_t> cut;
   } cases[] = {
-      {"A.ZIP 1\nB.ZIP 2\n", 0, 0},
-      {"A.ZIP 1\nB.ZIP 2\n", 8, 8},   // a line start
-      {"A.ZIP 1\nB.ZIP 2\n", 9, 16},  // none after it: the end
-      {"A.ZIP 1\n" + many + "B.ZIP 2\n", 1, 8 + many.size()},
-      {"A.ZIP 1\n" + many, 3, 8 + many.size()},
+      {"\nA.ZIP 1\n", 9, 1},
+      {"xx\n" + blanks + "mehr\nB", 100, 22},
+      // Thirteen blanks and text: no indented line.
+      {"\n" + blanks.substr(1) + "x\n", 16, 1},
       // Fourteen blanks with nothing after them are no indented line; with a line end they are.
-      {"A.ZIP 1\n              ", 2, 8},
-      {"A.ZIP 1\n              \nC\n", 2, 8 + 15},
-      {"A.ZIP 1\n\n", 2, 8},
+      {"\n" + blanks, 15, 1},
+      {"\n" + blanks + "\nC", 17, 16},
+      // A line feed at the end of the window starts no line in it.
+      {"A.ZIP 1\n", 8, std::nullopt},
+      // Only the line feeds before seen count; their blanks may stand after it.
+      {"\n" + blanks + "x\nB", 1, std::nullopt},
+      {"A\nB", 1, std::nullopt},
+      {std::string(300, '\r') + "\nA", 302, 301},
+      {std::string(300, '\0'), 300, std::nullopt},
   };
   for (const Case& c : cases) {
-    char name[] = "/tmp/zeb-cut-XXXXXX";
-    const int fd = ::mkstemp(name);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::write(fd, c.list.data(), c.list.size()), static_cast<ssize_t>(c.list.size()));
-    EXPECT_EQ(line_cut(fd, c.offset), c.cut) << c.list.substr(0, 20) << " at " << c.offset;
+    const std::size_t seen = std::min(c.seen, c.window.size());
+    for (auto* cut : {first_cut_bytes, first_cut_sse2}) {
+      // Each case also stands behind a stretch of indented lines longer than a vector step.
+      EXPECT_EQ(cut(c.window.data(), c.window.size(), seen), c.cut)
+          << c.window.substr(0, 20) << " seen " << seen;
+      const std::string before = "\n" + std::string(kIndent, ' ') + std::string(100, 'x');
+      const std::string behind = before + c.window;
+      const auto moved = c.cut ? std::optional<std::size_t>(before.size() + *c.cut) : std::nullopt;
+      EXPECT_EQ(cut(behind.data(), behind.size(), before.size() + seen), moved)
+          << c.window.substr(0, 20) << " seen " << seen << " behind indented lines";
+    }
+  }
+}
+
+struct NoStop final : StopCheck {
+  bool should_stop() override { return false; }
+};
+
+// The pieces of list cut every piece bytes, found on one thread: each is taken, then read, or
+// all taken ahead of the reads (then the takes look for every end). Gives each piece's first
+// byte and its bytes.
+std::vector<std::pair<std::uint64_t, std::string>> pieces(const std::string& list,
+                                                          std::uint64_t piece, bool take_ahead) {
+  char name[] = "/tmp/zeb-cut-XXXXXX";
+  const int fd = ::mkstemp(name);
+  EXPECT_GE(fd, 0);
+  EXPECT_EQ(::write(fd, list.data(), list.size()), static_cast<ssize_t>(list.size()));
+  PieceBounds bounds(fd, PieceCut{list.size(), piece}, take_ahead ? 1000 : 1);
+  NoStop stop;
+  std::vector<char> scratch;
+  std::vector<std::uint64_t> starts;
+  std::vector<std::pair<std::uint64_t, std::string>> found;
+  auto read = [&](std::uint64_t n) {
+    PieceSource source(bounds, n, starts[n], stop, scratch);
+    std::string bytes;
+    char block[7];
+    for (long got; (got = source.read(block, sizeof block)) > 0;) bytes.append(block, got);
+    found.emplace_back(starts[n], bytes);
+    return source.read_to_the_end();
+  };
+  while (const auto start = bounds.take_next(stop, scratch)) {
+    starts.push_back(*start);
+    if (!take_ahead && read(starts.size() - 1)) break;
+  }
+  for (std::uint64_t n = 0; take_ahead && n < starts.size(); ++n) read(n);
+  ::close(fd);
+  std::remove(name);
+  return found;
+}
+
+// A piece runs from the first line at or after its nominal start that is not indented to the
+// next one's; a nominal stretch without such a line begins no piece, however long the
+// indented lines go on (over many looks, and to the end of the file).
+TEST(PieceBounds, PiecesBeginAtLinesThatAreNotIndented) {
+  const std::string cont = "              mehr\n";
+  std::string many;
+  for (int i = 0; i < 20000; ++i) many += cont;
+  using Pieces = std::vector<std::pair<std::uint64_t, std::string>>;
+  struct Case {
+    std::string list;
+    std::uint64_t piece;
+    Pieces expected;
+  } cases[] = {
+      {"A.ZIP 1\nB.ZIP 2\n", 8, {{0, "A.ZIP 1\n"}, {8, "B.ZIP 2\n"}}},
+      {"A.ZIP 1\nB.ZIP 2\n", 9, {{0, "A.ZIP 1\nB.ZIP 2\n"}}},
+      {"A.ZIP 1\nB.ZIP 2\n", 100, {{0, "A.ZIP 1\nB.ZIP 2\n"}}},
+      {"A.ZIP 1\n" + many + "B.ZIP 2\nC",
+       5,
+       {{0, "A.ZIP 1\n" + many}, {8 + many.size(), "B.ZIP 2\n"}, {16 + many.size(), "C"}}},
+      {"A.ZIP 1\n" + many, 3, {{0, "A.ZIP 1\n" + many}}},
+      {"A.ZIP 1\n" + many + "B", 4096, {{0, "A.ZIP 1\n" + many}, {8 + many.size(), "B"}}},
+      {std::string(1 << 20, '\r') + "\nA\n",
+       1000,
+       {{0, std::string(1 << 20, '\r') + "\n"}, {(1 << 20) + 1, "A\n"}}},
+      {"A.ZIP 1\n              ", 2, {{0, "A.ZIP 1\n"}, {8, "              "}}},
+      {"A.ZIP 1\n\n", 2, {{0, "A.ZIP 1\n"}, {8, "\n"}}},
+  };
+  for (const Case& c : cases) {
+    for (const bool ahead : {false, true}) {
+      const Pieces got = pieces(c.list, c.piece, ahead);
+      ASSERT_EQ(got.size(), c.expected.size()) << c.list.substr(0, 20) << " every " << c.piece;
+      for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].first, c.expected[i].first) << c.list.substr(0, 20) << " piece " << i;
+        EXPECT_TRUE(got[i].second == c.expected[i].second)
+            << c.list.substr(0, 20) << " piece " << i << " of " << got[i].second.size();
+      }
+    }
+  }
+}
+
+// A list written to a file of its own for the life of the test.
+struct ListFile {
+  explicit ListFile(const std::string& list) {
+    fd = ::mkstemp(name);
+    EXPECT_EQ(::write(fd, list.data(), list.size()), static_cast<ssize_t>(list.size()));
+  }
+  ~ListFile() {
     ::close(fd);
     std::remove(name);
   }
+  char name[24] = "/tmp/zeb-cut-XXXXXX";
+  int fd = -1;
+};
+
+// Pieces taken on one thread and read on another, as the workers do: every byte of an
+// indented stretch, however many nominal pieces it spans, is looked at once, and the pieces
+// read are the list.
+TEST(PieceBounds, EachByteLookedAtOnceWhereTheEndsAreFar) {
+  std::string list = "A.ZIP 1\n";
+  while (list.size() < (std::size_t{4} << 20)) list += "              mehr dos\n";
+  list += "B.ZIP 2\n";
+  while (list.size() < (std::size_t{6} << 20)) list += "              noch mehr\n";
+  const ListFile file(list);
+  constexpr std::size_t kInFlight = 4;
+  PieceBounds bounds(file.fd, PieceCut{list.size(), 4096}, kInFlight);
+  std::mutex lock;
+  std::condition_variable changed;
+  std::vector<std::uint64_t> starts;
+  bool dealt = false;
+  std::size_t read = 0;
+  std::thread taker([&] {
+    NoStop stop;
+    std::vector<char> scratch;
+    while (true) {
+      {
+        std::unique_lock<std::mutex> hold(lock);
+        changed.wait(hold, [&] { return starts.size() < read + kInFlight; });
+      }
+      const auto start = bounds.take_next(stop, scratch);
+      std::lock_guard<std::mutex> hold(lock);
+      if (!start) dealt = true;
+      if (start) starts.push_back(*start);
+      changed.notify_all();
+      if (!start) return;
+    }
+  });
+  NoStop stop;
+  std::vector<char> scratch;
+  std::string joined;
+  std::vector<std::uint64_t> seen;
+  for (std::uint64_t n = 0;; ++n) {
+    std::uint64_t start = 0;
+    {
+      std::unique_lock<std::mutex> hold(lock);
+      changed.wait(hold, [&] { return starts.size() > n || dealt; });
+      if (starts.size() <= n) break;
+      start = starts[n];
+    }
+    PieceSource source(bounds, n, start, stop, scratch);
+    char block[65536];
+    for (long got; (got = source.read(block, sizeof block)) > 0;) joined.append(block, got);
+    seen.push_back(start);
+    std::lock_guard<std::mutex> hold(lock);
+    ++read;
+    changed.notify_all();
+  }
+  taker.join();
+  EXPECT_EQ(seen, (std::vector<std::uint64_t>{0, list.find("B.ZIP")}));
+  EXPECT_TRUE(joined == list) << joined.size() << " bytes of " << list.size();
+  EXPECT_LE(bounds.looked(), list.size() + 2 * 4096);
 }
 
 }  // namespace

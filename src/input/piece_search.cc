@@ -19,6 +19,7 @@ namespace {
 // when it entered one.
 struct Piece {
   std::uint64_t n = 0;
+  std::uint64_t start = 0;
   SearchEnd end = SearchEnd::kDone;
   BytesSearched read;
   bool saw_area = false;
@@ -30,12 +31,20 @@ class PieceWork final : public JoinWork {
  public:
   PieceWork(const RunPlan& plan, std::size_t block_size, int fd, PieceCut cut,
             std::string_view name, std::size_t slots)
-      : plan_(plan), block_size_(block_size), fd_(fd), cut_(cut), name_(name), pieces_(slots) {}
+      : plan_(plan),
+        block_size_(block_size),
+        bounds_(fd, cut, slots),
+        name_(name),
+        pieces_(slots),
+        scratch_(slots) {}
 
-  bool take(std::uint64_t n, std::size_t slot) override {
-    if (n >= cut_.count()) return false;
+  bool take(std::uint64_t n, std::size_t slot, JoinHalt& halt) override {
+    WorkerStop stop(halt);
+    const std::optional<std::uint64_t> start = bounds_.take_next(stop, take_scratch_);
+    if (!start) return false;
     pieces_[slot] = Piece{};
     pieces_[slot].n = n;
+    pieces_[slot].start = *start;
     return true;
   }
 
@@ -48,13 +57,13 @@ class PieceWork final : public JoinWork {
       search.begin_piece();
       record.mark_until_area();
     }
-    PieceSource source(fd_, cut_, piece.n);
     WorkerStop stop(halt);
+    PieceSource source(bounds_, piece.n, piece.start, stop, scratch_[slot]);
     piece.end = search_bytes(plan_, block_size_, stop, search, source, piece.read);
     if (piece.end == SearchEnd::kFailed) piece.failure = list_read_failure(name_, source);
     if (piece.end == SearchEnd::kDone) {
       // The next piece begins with a line that closes the entry open here.
-      if (piece.n + 1 == cut_.count()) {
+      if (source.read_to_the_end()) {
         search.finish_list();
       } else {
         search.flush_entry();
@@ -90,10 +99,12 @@ class PieceWork final : public JoinWork {
  private:
   const RunPlan& plan_;
   const std::size_t block_size_;
-  const int fd_;
-  const PieceCut cut_;
+  PieceBounds bounds_;
   const std::string name_;
   std::vector<Piece> pieces_;
+  // Where each slot's reader, and the one taking, look for the end of a piece.
+  std::vector<std::vector<char>> scratch_;
+  std::vector<char> take_scratch_;
   // What the pieces written so far leave for the next.
   bool area_allowed_ = true;
   std::uint64_t line_feeds_ = 0;

@@ -103,6 +103,54 @@ TEST(PieceSearch, CutAtEveryLineWritesWhatOneThreadWrites) {
   std::remove(name);
 }
 
+// Lists whose lines that can begin a piece stand far apart, or not at all: the ends are
+// looked for across many nominal pieces, and the joined output is the one-thread output.
+TEST(PieceSearch, FarEndsWriteWhatOneThreadWrites) {
+  const unsigned cores = usable_cores();
+  if (cores < 2) GTEST_SKIP() << "one usable core";
+  std::string indented;
+  for (int i = 0; i < 3000; ++i)
+    indented += "              dos fortsetzung " + std::to_string(i) + "\r\n";
+  std::string mixed;
+  for (int i = 0; i < 40; ++i) {
+    mixed += (i % 7 == 0 ? "AREA Spiele\r\n" : i % 5 == 0 ? "AREA Utilities\r\n" : "");
+    mixed += "F" + std::to_string(i) + ".ZIP 1 dos\r\n";
+    if (i % 3 == 0) mixed += indented.substr(0, 4000 * (i % 4));
+  }
+  std::string cr_only;
+  for (int i = 0; i < 3000; ++i) cr_only += "F" + std::to_string(i) + ".ZIP 1 dos\r";
+  const std::string shapes[] = {
+      "A.ZIP 1 dos\r\n" + indented,
+      mixed,
+      cr_only,
+      std::string(100000, '\0') + "\nB.ZIP dos\n",
+      "A.ZIP 1 " + std::string(100000, 'w') + " dos",
+  };
+  const std::vector<std::vector<std::string>> modes = {
+      {"dos", "-#=AREA", "-#espiele", "-#n"}, {"dos", "-#=AREA", "--json"}, {"dos", "--count"}};
+  char name[] = "/tmp/zeb-pieces-XXXXXX";
+  const int fd = ::mkstemp(name);
+  ASSERT_GE(fd, 0);
+  ::close(fd);
+  for (const std::string& shape : shapes) {
+    std::FILE* f = std::fopen(name, "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(std::fwrite(shape.data(), 1, shape.size(), f), shape.size());
+    std::fclose(f);
+    for (std::vector<std::string> args : modes) {
+      args.insert(args.begin(), name);
+      args.insert(args.end(), {"-c", "--threads=" + std::to_string(cores)});
+      const Output one = run(args, 0);
+      for (const std::uint64_t piece : {64u, 4093u, 65536u}) {
+        const Output joined = run(args, piece);
+        EXPECT_TRUE(joined == one)
+            << shape.substr(0, 12) << " " << args[1] << " " << args[3] << " cut every " << piece;
+      }
+    }
+  }
+  std::remove(name);
+}
+
 // The shared real lists, cut in pieces of a few KB, in a few modes.
 TEST(PieceSearch, RealListsInPiecesWriteWhatOneThreadWrites) {
   const unsigned cores = usable_cores();

@@ -174,7 +174,8 @@ bool OrderedJoin::next_item(JoinWork& work, std::uint64_t& n) {
     slots_[slot]->record.reset();
     slots_[slot]->done = false;
   }
-  const bool taken = work.take(n, slot);
+  JoinHalt halt(*this, slot);
+  const bool taken = work.take(n, slot, halt);
   bool wanted = !taken;  // the caller waits for the head, or for the end of the work
   {
     std::lock_guard<std::mutex> hold(lock_);

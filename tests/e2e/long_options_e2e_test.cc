@@ -96,7 +96,8 @@ TEST_F(LongOptionsRun, RefusedBeforeTheSearch) {
       {{"--", "liste.lst", "dos"}, "Parameter: |--|\nUnbekannte Option!\n"},
       {{"liste.lst", "dos", "--color=bunt"},
        "Parameter: |--color=bunt|\nUng\x81ltiger Wert (auto, always oder never)!\n"},
-      {{"liste.lst", "dos", "--threads=0"}, "Parameter: |--threads=0|\nUng\x81ltiger Wert (1 bis "},
+      {{"liste.lst", "dos", "--threads=0"},
+       "Parameter: |--threads=0|\nUng\x81ltiger Wert (eine Zahl ab 1)!\n"},
       {{"liste.lst", "dos", "--utf8=1"}, "Parameter: |--utf8=1|\nDiese Option hat keinen Wert!\n"},
       {{"liste.lst", "dos", "--count", "--files-with-matches"},
        "Parameter: |--files-with-matches|\n--json, --count und --files-with-matches schlie\xE1"

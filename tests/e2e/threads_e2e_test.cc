@@ -30,8 +30,6 @@ class Threads : public ZebRun {
 };
 
 TEST_F(Threads, LargeListOnTwoCoresAsOnOne) {
-  if (run({"--threads=2"}).err.find("Parameter") != std::string::npos)
-    GTEST_SKIP() << "one usable core";
   write_large_list();
   // The config each mode runs with, and its arguments.
   const std::vector<std::pair<std::string, std::vector<std::string>>> modes = {
@@ -70,8 +68,6 @@ TEST_F(Threads, LargeListOnTwoCoresAsOnOne) {
 // SIGTERM while the results of a large list are written: what was written is what the abort
 // text counts, the entries in the list's order.
 TEST_F(Threads, SignalOnTheWayWritesWhatItCounts) {
-  if (run({"--threads=2"}).err.find("Parameter") != std::string::npos)
-    GTEST_SKIP() << "one usable core";
   std::string list;
   for (int i = 0; i < 600000; ++i) list += "F" + std::to_string(i) + ".ZIP 1 treffer\n";
   write_file("gross.lst", list);
