@@ -189,7 +189,7 @@ std::string_view long_options_help() {
          "  --null                 diese Zeilen mit NUL statt LF beenden\n"
          "  --stats                nach dem Lauf eine Zeile Zahlen auf Standardfehler\n"
          "  --threads=N            h\x94"
-         "chstens N Kerne f\x81r die Suche\n"
+         "chstens N Kerne f\x81r die Suche (mehr als da: alle)\n"
          "  --help, --version      Hilfe, Version\n";
 }
 
