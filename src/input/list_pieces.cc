@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 
 #include "base/list_format.h"
@@ -21,8 +20,6 @@ namespace {
 // goes on in windows that stay in the cache.
 constexpr std::size_t kFirstLook = 4096;
 constexpr std::size_t kWindow = std::size_t{128} << 10;
-// How long a thread waits for another's look before it asks the stop again.
-constexpr std::chrono::milliseconds kAskEvery{5};
 
 long pread_some(int fd, char* buffer, std::size_t size, std::uint64_t at) {
   while (true) {
@@ -119,43 +116,50 @@ void PieceBounds::open_after(std::uint64_t start) {
   }
 }
 
-void PieceBounds::look(std::unique_lock<std::mutex>& hold, std::vector<char>& scratch) {
-  open_.looking = true;
+// Every look begins where no end has been found before it, so whatever end one finds is the
+// end; one that comes after another has looked further only adds what lies beyond.
+void PieceBounds::record(const Look& look) {
+  bytes_looked_ += look.bytes;
+  // A reader's look at the end of a piece that another has found before the next was taken.
+  if (look.n + 1 != taken_ || open_.end || open_.error != 0) return;
+  if (look.error != 0) {
+    open_.error = look.error;
+  } else if (look.end) {
+    open_.end = look.end;
+  } else if (look.clear > open_.clear) {
+    open_.clear = look.clear;
+  }
+}
+
+void PieceBounds::look_ahead(std::unique_lock<std::mutex>& hold, std::vector<char>& scratch) {
   const std::size_t seen = open_.first ? kFirstLook : kWindow;
   open_.first = false;
   // The byte before a line start is a line feed.
   const std::uint64_t base = open_.clear - 1;
+  Look look;
+  look.n = taken_ - 1;
   hold.unlock();
   if (scratch.size() < seen + kIndent + 1) scratch.resize(kWindow + kIndent + 1);
   const long got = pread_some(fd_, scratch.data(), seen + kIndent + 1, base);
-  const int error = got < 0 ? errno : 0;
-  std::optional<std::size_t> cut;
-  const auto n = static_cast<std::size_t>(got < 0 ? 0 : got);
-  // Line starts are looked at only where the blanks after them are in the window, unless the
-  // file ends within it.
-  const bool last = n < seen + kIndent + 1;
-  if (error == 0) cut = first_cut(scratch.data(), n, last ? n : seen);
-  hold.lock();
-  bytes_looked_ += n;
-  open_.looking = false;
-  if (error != 0) {
-    open_.error = error;
-  } else if (cut) {
-    open_.end = base + *cut;
-  } else if (last) {
-    open_.end = kToTheEnd;
+  if (got < 0) {
+    look.error = errno;
   } else {
-    open_.clear = base + seen + 1;
+    look.bytes = static_cast<std::size_t>(got);
+    // Line starts are looked at only where the blanks after them are in the window, unless
+    // the file ends within it.
+    const bool last = look.bytes < seen + kIndent + 1;
+    const std::optional<std::size_t> cut =
+        first_cut(scratch.data(), look.bytes, last ? look.bytes : seen);
+    if (cut) {
+      look.end = base + *cut;
+    } else if (last) {
+      look.end = kToTheEnd;
+    } else {
+      look.clear = base + seen + 1;
+    }
   }
-  looked_.notify_all();
-}
-
-bool PieceBounds::wait_for_look(std::unique_lock<std::mutex>& hold, StopCheck& stop) {
-  looked_.wait_for(hold, kAskEvery);
-  hold.unlock();
-  const bool stops = stop.should_stop();
   hold.lock();
-  return !stops;
+  record(look);
 }
 
 std::optional<std::uint64_t> PieceBounds::take_next(StopCheck& stop, std::vector<char>& scratch) {
@@ -163,15 +167,11 @@ std::optional<std::uint64_t> PieceBounds::take_next(StopCheck& stop, std::vector
   std::uint64_t start = 0;
   if (taken_ > 0) {
     while (!open_.end && open_.error == 0) {
-      if (open_.looking) {
-        if (!wait_for_look(hold, stop)) return std::nullopt;
-      } else {
-        hold.unlock();
-        const bool stops = stop.should_stop();
-        hold.lock();
-        if (stops) return std::nullopt;
-        if (!open_.looking && !open_.end && open_.error == 0) look(hold, scratch);
-      }
+      hold.unlock();
+      const bool stops = stop.should_stop();
+      hold.lock();
+      if (stops) return std::nullopt;
+      if (!open_.end && open_.error == 0) look_ahead(hold, scratch);
     }
     if (open_.error != 0 || *open_.end == kToTheEnd) return std::nullopt;
     start = *open_.end;
@@ -182,20 +182,17 @@ std::optional<std::uint64_t> PieceBounds::take_next(StopCheck& stop, std::vector
   return start;
 }
 
-PieceBounds::Limit PieceBounds::limit(std::uint64_t n, std::uint64_t at, StopCheck& stop,
-                                      std::vector<char>& scratch) {
-  std::unique_lock<std::mutex> hold(lock_);
-  while (true) {
-    if (n + 1 < taken_) return {.end = starts_[(n + 1) % starts_.size()], .final = true};
-    if (open_.error != 0) return {.error = open_.error};
-    if (open_.end) return {.end = *open_.end, .final = true};
-    if (at < open_.clear) return {.end = open_.clear};
-    if (open_.looking) {
-      if (!wait_for_look(hold, stop)) return {.stopped = true};
-    } else {
-      look(hold, scratch);
-    }
-  }
+PieceBounds::Limit PieceBounds::limit(std::uint64_t n, std::uint64_t at) const {
+  std::lock_guard<std::mutex> hold(lock_);
+  if (n + 1 < taken_) return {.end = starts_[(n + 1) % starts_.size()], .final = true};
+  if (open_.error != 0) return {.error = open_.error};
+  if (open_.end) return {.end = *open_.end, .final = true};
+  return {.end = at < open_.clear ? open_.clear : at};
+}
+
+void PieceBounds::found(const Look& look) {
+  std::lock_guard<std::mutex> hold(lock_);
+  record(look);
 }
 
 std::uint64_t PieceBounds::looked() const {
@@ -203,27 +200,73 @@ std::uint64_t PieceBounds::looked() const {
   return bytes_looked_;
 }
 
+long PieceSource::fail(int error) {
+  errno_ = error;
+  return -1;
+}
+
 long PieceSource::read(char* buffer, std::size_t size) {
   if (errno_ != 0) return -1;
   while (at_ >= limit_) {
     if (final_) return 0;
-    const PieceBounds::Limit limit = bounds_.limit(n_, at_, stop_, scratch_);
-    if (limit.stopped) return -1;
-    if (limit.error != 0) {
-      errno_ = limit.error;
-      return -1;
-    }
+    const PieceBounds::Limit limit = bounds_.limit(n_, at_);
+    if (limit.error != 0) return fail(limit.error);
     limit_ = limit.end;
     final_ = limit.final;
+    if (!final_ && limit_ == at_) return read_looking(buffer, size);
   }
   if (limit_ - at_ < size) size = static_cast<std::size_t>(limit_ - at_);
   const long n = pread_some(bounds_.fd(), buffer, size, at_);
-  if (n < 0) {
-    errno_ = errno;
-    return -1;
-  }
+  if (n < 0) return fail(errno);
+  if (n > 0) before_ = buffer[n - 1];
   at_ += static_cast<std::uint64_t>(n);
   return n;
+}
+
+// The line start at at_ (after the byte before it) and those after the line feeds read, as
+// far as their blanks were read too, or to the end of the file. A small block is looked at
+// through a window of its own.
+long PieceSource::read_looking(char* buffer, std::size_t size) {
+  char small[64];
+  char* const into = size < sizeof small ? small : buffer;
+  const std::size_t want = size < sizeof small ? sizeof small : size;
+  const long got = pread_some(bounds_.fd(), into, want, at_);
+  PieceBounds::Look look;
+  look.n = n_;
+  if (got < 0) {
+    look.error = errno;
+    bounds_.found(look);
+    return fail(look.error);
+  }
+  const auto n = static_cast<std::size_t>(got);
+  look.bytes = n;
+  const bool last = n < want;
+  const std::size_t seen = last ? n : n - kIndent - 1;
+  std::optional<std::size_t> cut;
+  if (n > 0 && before_ == '\n' && at_line(into, n, 0) == 0) {
+    cut = 0;
+  } else if (n > 0) {
+    cut = first_cut(into, n, seen);
+  }
+  std::size_t handed = 0;
+  if (cut) {
+    handed = *cut;
+    look.end = at_ + *cut;
+  } else if (last) {
+    handed = n;
+    look.end = PieceBounds::kToTheEnd;
+  } else {
+    handed = seen + 1;
+    look.clear = at_ + handed;
+  }
+  bounds_.found(look);
+  final_ = look.end.has_value();
+  limit_ = final_ ? *look.end : look.clear;
+  if (handed > size) handed = size;
+  if (into != buffer) std::memcpy(buffer, into, handed);
+  if (handed > 0) before_ = into[handed - 1];
+  at_ += handed;
+  return static_cast<long>(handed);
 }
 
 std::string PieceSource::error() const {

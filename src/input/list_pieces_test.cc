@@ -72,7 +72,7 @@ std::vector<std::pair<std::uint64_t, std::string>> pieces(const std::string& lis
   std::vector<std::uint64_t> starts;
   std::vector<std::pair<std::uint64_t, std::string>> found;
   auto read = [&](std::uint64_t n) {
-    PieceSource source(bounds, n, starts[n], stop, scratch);
+    PieceSource source(bounds, n, starts[n]);
     std::string bytes;
     char block[7];
     for (long got; (got = source.read(block, sizeof block)) > 0;) bytes.append(block, got);
@@ -143,17 +143,18 @@ struct ListFile {
   int fd = -1;
 };
 
-// Pieces taken on one thread and read on another, as the workers do: every byte of an
-// indented stretch, however many nominal pieces it spans, is looked at once, and the pieces
-// read are the list.
-TEST(PieceBounds, EachByteLookedAtOnceWhereTheEndsAreFar) {
-  std::string list = "A.ZIP 1\n";
-  while (list.size() < (std::size_t{4} << 20)) list += "              mehr dos\n";
-  list += "B.ZIP 2\n";
-  while (list.size() < (std::size_t{6} << 20)) list += "              noch mehr\n";
+// The pieces of list taken on one thread and read on another, as the workers do, read
+// block bytes at a time: their starts, and their bytes joined.
+struct TwoThreads {
+  std::vector<std::uint64_t> starts;
+  std::string joined;
+  std::uint64_t looked = 0;
+};
+
+TwoThreads read_on_two_threads(const std::string& list, std::uint64_t piece, std::size_t block) {
   const ListFile file(list);
   constexpr std::size_t kInFlight = 4;
-  PieceBounds bounds(file.fd, PieceCut{list.size(), 4096}, kInFlight);
+  PieceBounds bounds(file.fd, PieceCut{list.size(), piece}, kInFlight);
   std::mutex lock;
   std::condition_variable changed;
   std::vector<std::uint64_t> starts;
@@ -175,10 +176,8 @@ TEST(PieceBounds, EachByteLookedAtOnceWhereTheEndsAreFar) {
       if (!start) return;
     }
   });
-  NoStop stop;
-  std::vector<char> scratch;
-  std::string joined;
-  std::vector<std::uint64_t> seen;
+  TwoThreads got;
+  std::vector<char> bytes(block);
   for (std::uint64_t n = 0;; ++n) {
     std::uint64_t start = 0;
     {
@@ -187,18 +186,45 @@ TEST(PieceBounds, EachByteLookedAtOnceWhereTheEndsAreFar) {
       if (starts.size() <= n) break;
       start = starts[n];
     }
-    PieceSource source(bounds, n, start, stop, scratch);
-    char block[65536];
-    for (long got; (got = source.read(block, sizeof block)) > 0;) joined.append(block, got);
-    seen.push_back(start);
+    PieceSource source(bounds, n, start);
+    for (long r; (r = source.read(bytes.data(), block)) > 0;) got.joined.append(bytes.data(), r);
+    got.starts.push_back(start);
     std::lock_guard<std::mutex> hold(lock);
     ++read;
     changed.notify_all();
   }
   taker.join();
-  EXPECT_EQ(seen, (std::vector<std::uint64_t>{0, list.find("B.ZIP")}));
-  EXPECT_TRUE(joined == list) << joined.size() << " bytes of " << list.size();
-  EXPECT_LE(bounds.looked(), list.size() + 2 * 4096);
+  got.looked = bounds.looked();
+  return got;
+}
+
+// Every byte of an indented stretch, however many nominal pieces it spans, is looked at by
+// each thread once at the most, and the pieces read are the list.
+TEST(PieceBounds, NoByteLookedAtTwiceByOneThreadWhereTheEndsAreFar) {
+  std::string list = "A.ZIP 1\n";
+  while (list.size() < (std::size_t{4} << 20)) list += "              mehr dos\n";
+  list += "B.ZIP 2\n";
+  while (list.size() < (std::size_t{6} << 20)) list += "              noch mehr\n";
+  const TwoThreads got = read_on_two_threads(list, 4096, 65536);
+  EXPECT_EQ(got.starts, (std::vector<std::uint64_t>{0, list.find("B.ZIP")}));
+  EXPECT_TRUE(got.joined == list) << got.joined.size() << " bytes of " << list.size();
+  EXPECT_LE(got.looked, 2 * list.size());
+}
+
+// Many short pieces, their ends found by the reader and the taker in a race: what one looks
+// for after the other has found the end and taken the next piece is no look at the next end.
+TEST(PieceBounds, PiecesReadWhileTheNextAreTakenAreTheList) {
+  std::string list;
+  for (int i = 0; list.size() < 200000; ++i) {
+    list += "F" + std::to_string(i) + ".ZIP 1\n";
+    if (i % 3 == 0) list += "              mehr\n";
+  }
+  for (const std::size_t block : {7u, 61u, 4096u}) {
+    const TwoThreads got = read_on_two_threads(list, 97, block);
+    EXPECT_TRUE(got.joined == list) << "blocks of " << block << ": " << got.joined.size();
+    for (std::size_t i = 1; i < got.starts.size(); ++i)
+      EXPECT_LT(got.starts[i - 1], got.starts[i]) << "blocks of " << block;
+  }
 }
 
 }  // namespace

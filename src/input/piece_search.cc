@@ -35,8 +35,7 @@ class PieceWork final : public JoinWork {
         block_size_(block_size),
         bounds_(fd, cut, slots),
         name_(name),
-        pieces_(slots),
-        scratch_(slots) {}
+        pieces_(slots) {}
 
   bool take(std::uint64_t n, std::size_t slot, JoinHalt& halt) override {
     WorkerStop stop(halt);
@@ -58,7 +57,7 @@ class PieceWork final : public JoinWork {
       record.mark_until_area();
     }
     WorkerStop stop(halt);
-    PieceSource source(bounds_, piece.n, piece.start, stop, scratch_[slot]);
+    PieceSource source(bounds_, piece.n, piece.start);
     piece.end = search_bytes(plan_, block_size_, stop, search, source, piece.read);
     if (piece.end == SearchEnd::kFailed) piece.failure = list_read_failure(name_, source);
     if (piece.end == SearchEnd::kDone) {
@@ -102,8 +101,7 @@ class PieceWork final : public JoinWork {
   PieceBounds bounds_;
   const std::string name_;
   std::vector<Piece> pieces_;
-  // Where each slot's reader, and the one taking, look for the end of a piece.
-  std::vector<std::vector<char>> scratch_;
+  // Where the thread taking the next piece looks for the end of the one before.
   std::vector<char> take_scratch_;
   // What the pieces written so far leave for the next.
   bool area_allowed_ = true;
