@@ -65,6 +65,20 @@ TEST_F(Threads, LargeListOnTwoCoresAsOnOne) {
   }
 }
 
+// More threads asked for than there are cores: every core searches, whatever the machine, and
+// the status is the found count (a script made on a large machine runs on a small one).
+TEST_F(Threads, MoreThreadsThanCoresSearchOnEveryCore) {
+  write_large_list();
+  const RunResult one = run({"gross.lst", "dos", "-c", "--threads=1"});
+  ASSERT_EQ(one.status, 255);
+  for (const char* cpus : {"0", "0,1"}) {
+    const RunResult many = run_shell(std::string("taskset -c ") + cpus +
+                                     " \"$ZEB\" gross.lst dos -c --threads=64 >many.out; echo $?");
+    EXPECT_EQ(many.out, "255\n") << cpus;
+    EXPECT_TRUE(read_file("many.out") == one.out) << cpus;
+  }
+}
+
 // SIGTERM while the results of a large list are written: what was written is what the abort
 // text counts, the entries in the list's order.
 TEST_F(Threads, SignalOnTheWayWritesWhatItCounts) {
