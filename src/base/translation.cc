@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "base/printable.h"
+#include "base/vector_width.h"
 
 namespace zeb {
 
@@ -144,12 +145,13 @@ bool is_umlaut(char byte) {
 std::size_t printable_run(const char* p, std::size_t size) {
   std::size_t i = 0;
 #if defined(__SSE2__)
-  for (; i + 16 <= size; i += 16) {
+  const bool wide = vector_width() >= 16;
+  for (; wide && i + 16 <= size; i += 16) {
     const unsigned odd =
         outside_printable_mask(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)));
     if (odd != 0) return i + static_cast<std::size_t>(__builtin_ctz(odd));
   }
-  if (i < size && size >= 16) {
+  if (wide && i < size && size >= 16) {
     // The last sixteen bytes in one overlapping step; those checked already are skipped.
     const unsigned odd =
         outside_printable_mask(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + size - 16))) >>

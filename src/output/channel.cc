@@ -61,10 +61,10 @@ struct OutsidePrintableButLineFeed {
 template <typename Marks, typename Put>
 char* copy_marked(const char* p, const char* end, char* out, Marks marks, Put put) {
 #if defined(__x86_64__)
-  const bool long_text = end - p >= 16;
+  const bool long_text = vector_width() >= 16 && end - p >= 16;
   // Where the output has been a copy of the text since the last byte put.
   char* copied_from = out;
-  while (end - p >= 16) {
+  while (long_text && end - p >= 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const unsigned marked = marks(v);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
@@ -250,10 +250,9 @@ bool copy_translated(const char* text, std::size_t size, char* out, const Transl
 #if defined(__x86_64__)
   if (has_byte_permutes()) return copy_translated_vbmi(text, size, out, table);
   if (vector_width() >= 32) return copy_translated_avx2(text, size, out, table);
-  return copy_translated_sse2(text, size, out, table);
-#else
-  return copy_translated_scalar(text, size, out, table);
+  if (vector_width() == 16) return copy_translated_sse2(text, size, out, table);
 #endif
+  return copy_translated_scalar(text, size, out, table);
 }
 
 // A byte outside printable ASCII as a glyph is shown: TAB, CR and LF (with a CR before it when

@@ -9,6 +9,7 @@
 #include "base/printable.h"
 #include "base/run_plan.h"
 #include "base/translation.h"
+#include "base/vector_width.h"
 #include "output/channel.h"
 #include "output/result_sink.h"
 #include "search/entry_buffer.h"
@@ -60,7 +61,7 @@ void copy_written(std::string_view line, char* to, const TranslationTable* table
   const char* from = line.data();
   const std::size_t n = line.size();
 #if defined(__SSE2__)
-  if (n >= 16) {
+  if (n >= 16 && vector_width() >= 16) {
     auto copy_16 = [&](std::size_t at) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at), v);

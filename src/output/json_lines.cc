@@ -189,7 +189,7 @@ char* JsonLines::put_text(char* to, std::string_view bytes, const Form* forms,
            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')))) |
            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\\'))));
   };
-  while (bytes.size() >= 16 && p < end) {
+  while (bytes.size() >= 16 && vector_width() >= 16 && p < end) {
     const auto left = static_cast<std::size_t>(end - p);
     const std::size_t ahead = left < 16 ? left : 16;
     unsigned found = left >= 16 ? special(p) : special(end - 16) >> (16 - left);

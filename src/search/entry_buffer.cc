@@ -6,6 +6,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "base/vector_width.h"
+
 namespace zeb {
 
 void EntryBuffer::add(std::string_view line) {
@@ -54,7 +56,7 @@ bool has_byte(const char* p, std::size_t n, char c) {
 bool is_head_line(std::string_view line) {
 #if defined(__SSE2__)
   // Most lines are longer than 16 bytes: their first 16 answer at once.
-  if (line.size() >= 16) {
+  if (line.size() >= 16 && vector_width() >= 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data()));
     const auto dots =
         static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('.'))));

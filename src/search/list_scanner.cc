@@ -58,7 +58,7 @@ std::uint64_t count_line_feeds(const char* p, const char* end) {
 #if defined(__SSE2__)
   const __m128i lf = _mm_set1_epi8('\n');
   const __m128i zero = _mm_setzero_si128();
-  while (end - p >= 16) {
+  while (vector_width() >= 16 && end - p >= 16) {
     // Each byte of the sum counts at most 255 line feeds.
     std::size_t rounds = static_cast<std::size_t>(end - p) / 16;
     if (rounds > 255) rounds = 255;

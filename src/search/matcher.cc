@@ -12,6 +12,7 @@
 #include "base/list_format.h"
 #include "base/run_plan.h"
 #include "base/translation.h"
+#include "base/vector_width.h"
 #include "search/entry_buffer.h"
 
 namespace zeb {
@@ -63,7 +64,7 @@ bool contains_folded(std::string_view text, std::string_view term) {
       if (folded_equal(at + __builtin_ctz(mask), term)) return true;
     return false;
   };
-  if (last - p >= 15) {
+  if (vector_width() >= 16 && last - p >= 15) {
     for (; last - p >= 15; p += 16)
       if (hit_in_16(p)) return true;
     // The last places again in one overlapping step.

@@ -89,8 +89,10 @@ const char* TermScan::find(const char* begin, const char* end) const {
       return find_avx512(begin, end);
     case 32:
       return find_avx2(begin, end);
-    default:
+    case 16:
       return find_sse2(begin, end);
+    default:
+      return find_scalar(begin, end);
   }
 #else
   return find_scalar(begin, end);

@@ -75,6 +75,40 @@ TEST(TermScan, NearMissesOfShortTerms) {
   }
 }
 
+// A longer term is compared in full where its probe bytes fit: one byte off at any of its
+// places is no hit, wherever the miss stands against the steps of 16, 32 or 64 places and
+// the overlapping last step, and the term after it is found where it stands.
+TEST(TermScan, NearMissesOfLongerTerms) {
+  const TermScan never("~~", true);
+  for (std::size_t n = 4; n <= 8; ++n) {
+    const std::string term = std::string("gamblexz").substr(0, n);
+    for (bool fold : {true, false}) {
+      const TermScan scan(term, fold);
+      for (std::size_t off = 0; off < n; ++off) {
+        std::string miss = term;
+        miss[off] = '#';
+        for (std::size_t size = n; size <= 140; ++size) {
+          for (std::size_t at = 0; at + n <= size; ++at) {
+            std::string text(size, '.');
+            text.replace(at, n, miss);
+            // The term itself at the last place, where it leaves the miss whole.
+            const bool found = at + 2 * n <= size;
+            if (found) text.replace(size - n, n, term);
+            std::vector<char> exact(text.begin(), text.end());  // nothing readable past the end
+            const char* begin = exact.data();
+            const char* end = begin + exact.size();
+            const char* want = found ? end - n : nullptr;
+            ASSERT_EQ(scan.find(begin, end), want)
+                << miss << " fold " << fold << " size " << size << " at " << at;
+            ASSERT_EQ(TermScan::find_either(scan, never, begin, end), want)
+                << miss << " with ~~, fold " << fold << " size " << size << " at " << at;
+          }
+        }
+      }
+    }
+  }
+}
+
 // Two terms in one pass find what the earlier of two plain searches finds: terms of unequal
 // length (the shorter one also fits in the last places), each at every place.
 TEST(TermScan, EitherOfTwoLikeTwoPlainSearches) {
