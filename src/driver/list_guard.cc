@@ -8,23 +8,26 @@
 #include <string>
 
 #include "driver/program.h"
-#include "input/directory_walker.h"
 
 namespace zeb {
 
 namespace {
 
-std::optional<FileIdentity> regular(int status, const struct stat& st) {
-  if (status != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-  return FileIdentity{st.st_dev, st.st_ino};
+// The stat of the file a list name leads to ("-" is standard input); nullopt where there is
+// none.
+std::optional<struct stat> list_stat(std::string_view list) {
+  struct stat st;
+  const int status =
+      list == "-" ? ::fstat(STDIN_FILENO, &st) : ::stat(std::string(list).c_str(), &st);
+  if (status != 0) return std::nullopt;
+  return st;
 }
 
-// The regular file a list name leads to ("-" is standard input); nullopt for anything else
-// (a directory, a device, a pipe, a file that is not there).
-std::optional<FileIdentity> list_file(std::string_view list) {
-  struct stat st;
-  if (list == "-") return regular(::fstat(STDIN_FILENO, &st), st);
-  return regular(::stat(std::string(list).c_str(), &st), st);
+// Whether the output, whose stat gave status and st, is the list's regular file.
+bool is_list(int status, const struct stat& st, std::string_view list) {
+  if (status != 0) return false;
+  const auto list_st = list_stat(list);
+  return list_st && same_regular_file(st, *list_st);
 }
 
 constexpr std::string_view kUntouched =
@@ -33,14 +36,18 @@ constexpr std::string_view kUntouched =
 
 }  // namespace
 
+bool same_regular_file(const struct stat& output, const struct stat& list) {
+  return S_ISREG(output.st_mode) && S_ISREG(list.st_mode) && output.st_dev == list.st_dev &&
+         output.st_ino == list.st_ino;
+}
+
 std::string_view list_path(const Settings& s) {
   return !s.suchdatei.empty() && s.suchdatei[0] == '*' ? s.fileliste[0].view() : s.suchdatei.view();
 }
 
 bool standard_output_is_list(Program& p, std::string_view list) {
   struct stat st;
-  const auto out = regular(::fstat(STDOUT_FILENO, &st), st);
-  if (!out || out != list_file(list)) return false;
+  if (!is_list(::fstat(STDOUT_FILENO, &st), st, list)) return false;
   p.err.write_text("zeb: Standardausgabe ist die Fileliste |");
   p.err.write_name(list);
   // Without O_APPEND an empty list was opened by '>', which empties the file.
@@ -57,8 +64,7 @@ bool standard_output_is_list(Program& p, std::string_view list) {
 bool output_file_is_list(Program& p, std::string_view list, std::string_view output, int fd) {
   struct stat st;
   const int status = fd >= 0 ? ::fstat(fd, &st) : ::stat(std::string(output).c_str(), &st);
-  const auto file = regular(status, st);
-  if (!file || file != list_file(list)) return false;
+  if (!is_list(status, st, list)) return false;
   p.err.write_text("zeb: Ausgabedatei |");
   p.err.write_name(output);
   p.err.write_text("| ist die Fileliste |");

@@ -5,6 +5,8 @@
 // output files found in it are passed over.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <string_view>
 
 namespace zeb {
@@ -14,6 +16,10 @@ struct Settings;
 
 // The list the run reads: fileliste0 for a name starting with '*'.
 std::string_view list_path(const Settings& s);
+
+// Whether an output and the list, as stat described them, are one regular file: the same
+// inode on the same device.
+bool same_regular_file(const struct stat& output, const struct stat& list);
 
 // True, with a report on standard error, when standard output is the list.
 bool standard_output_is_list(Program& p, std::string_view list);

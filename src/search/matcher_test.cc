@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/case_fold.h"
@@ -52,6 +53,13 @@ TEST(SignChar, SpaceHashAndExactBytes) {
   EXPECT_TRUE(sign_char_matches('7', '#', '_'));
   EXPECT_FALSE(sign_char_matches('x', '#', '_'));
   EXPECT_FALSE(sign_char_matches('n', 'N', '_'));
+}
+
+// '#' stands for the ten digits alone: the bytes just below and above them are none.
+TEST(SignChar, HashIsEveryDigitAndNothingBeside) {
+  const std::pair<char, bool> cases[] = {{'0', true}, {'9', true}, {'/', false}, {':', false}};
+  for (const auto& [line_char, matches] : cases)
+    EXPECT_EQ(sign_char_matches(line_char, '#', '_'), matches) << line_char;
 }
 
 // Matches one entry with the terms of the settings as they are now.
@@ -112,6 +120,8 @@ TEST_F(Match, NewFileSignsOnTheHeadLineOnly) {
   EXPECT_FALSE(match({"A.ZIP 1 neu text\n"}));
   EXPECT_FALSE(match({"A.ZIP 1 text\n", "              *1 NEU\n"}));
   EXPECT_FALSE(match({"A.ZIP 1 *x\n"}));
+  for (const auto& [after, found] : {std::pair{'0', true}, {'9', true}, {'/', false}, {':', false}})
+    EXPECT_EQ(match({std::string("A.ZIP 1 *") + after + " text\n"}), found) << after;
 }
 
 // The places lit in a written line, as a string of '^' under each lit byte.
