@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "box_list.h"
@@ -99,6 +100,36 @@ TEST_F(CollectionOnCores, EveryCoreWritesWhatOneWrites) {
       "$ZEB lists treffer -c >one.out 2>&1 --threads=1; $ZEB lists treffer -c >every.out 2>&1");
   EXPECT_EQ(read_file("every.out"), read_file("one.out"));
   EXPECT_NE(read_file("one.out").find("zeb: Fileliste |lists/l00|"), std::string::npos);
+}
+
+// The counts by list and of the run with the results in an output file (and on the screen as
+// well): the lists searched several at once count each entry as one core counts it.
+TEST_F(CollectionOnCores, CountsWithAnOutputFileOnEveryCoreAsOnOne) {
+  const std::vector<std::pair<std::string, std::vector<std::string>>> modes = {
+      {"", {"-dout.txt", "--count"}},
+      {"", {"-dout.txt", "--files-with-matches"}},
+      {"", {"-dout.txt", "--stats"}},
+      {"screenoutput\n", {"-dout.txt", "--count"}},
+      {"screenoutput\n", {"-dout.txt", "--files-with-matches", "--null"}},
+      {"screenoutput\n", {"-dout.txt", "--stats"}},
+  };
+  for (auto [config, args] : modes) {
+    write_file("ZEB.ZEB", config);
+    args.insert(args.begin(), {"lists", "treffer"});
+    if (config.empty()) args.push_back("-c");
+    args.push_back("--threads=1");
+    const RunResult single = run(args);
+    const std::string single_file = read_file("out.txt");
+    std::filesystem::remove(path("out.txt"));
+    args.pop_back();
+    const RunResult every = run(args);
+    SCOPED_TRACE(config.substr(0, config.find('\n')) + " " + args[3]);
+    EXPECT_EQ(every.out, single.out);
+    EXPECT_EQ(without_seconds(every.err), without_seconds(single.err));
+    EXPECT_EQ(every.status, single.status);
+    EXPECT_TRUE(read_file("out.txt") == single_file) << read_file("out.txt").size() << " bytes";
+    std::filesystem::remove(path("out.txt"));
+  }
 }
 
 // A run stopped on the way (a termination signal, the reader of the results gone) has written

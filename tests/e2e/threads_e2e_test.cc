@@ -1,5 +1,7 @@
 // A large list searched on every core: byte for byte what one core writes, in every output
 // form; stopped on the way, the entries written are the ones counted.
+#include <filesystem>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -76,6 +78,38 @@ TEST_F(Threads, MoreThreadsThanCoresSearchOnEveryCore) {
                                      " \"$ZEB\" gross.lst dos -c --threads=64 >many.out; echo $?");
     EXPECT_EQ(many.out, "255\n") << cpus;
     EXPECT_TRUE(read_file("many.out") == one.out) << cpus;
+  }
+}
+
+// The counts by list and of the run with the results in an output file (and on the screen
+// as well): made ahead on every core, each entry is counted as one core counts it.
+TEST_F(Threads, CountsWithAnOutputFileOnEveryCoreAsOnOne) {
+  write_large_list();
+  const std::vector<std::pair<std::string, std::vector<std::string>>> modes = {
+      {"", {"dos", "-dout.txt", "--count"}},
+      {"", {"dos", "-dout.txt", "--files-with-matches"}},
+      {"", {"dos", "-dout.txt", "--stats"}},
+      {"screenoutput\n", {"windows", "-dout.txt", "--count"}},
+      {"screenoutput\n", {"windows", "-dout.txt", "--files-with-matches", "--null"}},
+      {"screenoutput\n", {"windows", "-dout.txt", "--stats"}},
+  };
+  const std::regex seconds(", [0-9.]+ Sekunden");
+  for (auto [config, args] : modes) {
+    write_file("ZEB.ZEB", config);
+    args.insert(args.begin(), "gross.lst");
+    if (config.empty()) args.push_back("-c");
+    args.push_back("--threads=1");
+    const RunResult one = run(args);
+    const std::string one_file = read_file("out.txt");
+    std::filesystem::remove(path("out.txt"));
+    args.pop_back();
+    const RunResult every = run(args);
+    SCOPED_TRACE(config.substr(0, config.find('\n')) + " " + args[1] + " " + args[3]);
+    EXPECT_TRUE(every.out == one.out) << every.out.size() << " bytes against " << one.out.size();
+    EXPECT_EQ(std::regex_replace(every.err, seconds, ""), std::regex_replace(one.err, seconds, ""));
+    EXPECT_EQ(every.status, one.status);
+    EXPECT_TRUE(read_file("out.txt") == one_file) << read_file("out.txt").size() << " bytes";
+    std::filesystem::remove(path("out.txt"));
   }
 }
 
