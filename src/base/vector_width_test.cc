@@ -44,7 +44,7 @@ TEST(VectorWidth, LoweredNeverRaised) {
 // that width are the ones every other test here goes through.
 TEST(VectorWidth, RunFollowsTheVariable) {
   const char* wanted = std::getenv("ZEB_VECTOR_WIDTH");
-  if (wanted != nullptr) {
+  if (wanted != nullptr && *wanted != '\0') {
     const std::string text = wanted;
     ASSERT_TRUE(text == "1" || text == "16" || text == "32" || text == "64")
         << "ZEB_VECTOR_WIDTH=" << text << " is no width";
