@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "input/descriptor_budget.h"
+
 namespace zeb {
 
 namespace {
@@ -36,11 +38,6 @@ char type_of(int dir_fd, const dirent& entry) {
   return S_ISLNK(st.st_mode) ? kLink : kOther;
 }
 
-// The most directories held open at once: a deep tree is walked whole under a low limit of
-// open files. The deepest ones are kept; one above them is opened again when the walk
-// returns to it.
-constexpr std::size_t kOpenDirectories = 32;
-
 int open_directory(int dir_fd, const char* name) {
   return ::openat(dir_fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
@@ -51,10 +48,20 @@ FileIdentity identity_of(int fd) {
   return {st.st_dev, st.st_ino};
 }
 
+// Whether a failed open leaves the step to be tried again.
+bool short_of_descriptors(DirectoryWalker::Shortage shortage, int error_number) {
+  return shortage == DirectoryWalker::Shortage::kWait && out_of_descriptors(error_number);
+}
+
 }  // namespace
 
-DirectoryWalker::DirectoryWalker(std::string_view root, std::vector<FileIdentity> excluded)
-    : root_(root), excluded_(std::move(excluded)) {}
+// The deepest directories are held open, so that a deep tree is walked whole under a low
+// limit of open files; one above them is opened again when the walk returns to it.
+DirectoryWalker::DirectoryWalker(std::string_view root, std::vector<FileIdentity> excluded,
+                                 std::size_t open_directories)
+    : root_(root),
+      excluded_(std::move(excluded)),
+      open_directories_(open_directories > 0 ? open_directories : 1) {}
 
 DirectoryWalker::~DirectoryWalker() {
   close_file();
@@ -76,24 +83,27 @@ bool DirectoryWalker::open() {
     return false;
   }
   path_ = shown + '/';
-  return enter(fd);
+  return enter(fd, Shortage::kFail) == Visit::kNothing;
 }
 
-bool DirectoryWalker::enter(int fd) {
+// Takes fd as the deepest level: kStep when its names cannot be read (errno_ says why).
+DirectoryWalker::Visit DirectoryWalker::enter(int fd, Shortage shortage) {
   std::vector<Name> names;
   if (!read_names(fd, names)) {
-    errno_ = errno;
+    const int error = errno;
     ::close(fd);
-    return false;
+    if (short_of_descriptors(shortage, error)) return Visit::kShort;
+    errno_ = error;
+    return Visit::kStep;
   }
   std::sort(names.begin(), names.end(), [](const Name& a, const Name& b) { return a.key < b.key; });
   levels_.push_back(Level{fd, identity_of(fd), path_.size(), std::move(names)});
-  if (levels_.size() > kOpenDirectories) {
-    Level& farthest = levels_[levels_.size() - 1 - kOpenDirectories];
-    ::close(farthest.fd);
+  if (levels_.size() > open_directories_) {
+    Level& farthest = levels_[levels_.size() - 1 - open_directories_];
+    if (farthest.fd >= 0) ::close(farthest.fd);
     farthest.fd = -1;
   }
-  return true;
+  return Visit::kNothing;
 }
 
 bool DirectoryWalker::read_names(int fd, std::vector<Name>& names) {
@@ -121,7 +131,7 @@ bool DirectoryWalker::read_names(int fd, std::vector<Name>& names) {
   return error == 0;
 }
 
-bool DirectoryWalker::next() {
+bool DirectoryWalker::next(Shortage shortage) {
   close_file();
   while (!levels_.empty()) {
     Level& level = levels_.back();
@@ -130,38 +140,52 @@ bool DirectoryWalker::next() {
       levels_.pop_back();
       continue;
     }
-    if (level.fd < 0 && !reopen()) return true;
-    const Name name = std::move(level.names[level.next++]);
-    path_.resize(level.path_size);
+    if (level.fd < 0) {
+      const Visit back = reopen(shortage);
+      if (back == Visit::kShort) kind_ = Kind::kNoDescriptor;
+      if (back != Visit::kNothing) return true;
+    }
+    // Passed only once it is visited: a step short of a descriptor tries it again.
+    const std::size_t at = levels_.size() - 1;
+    const Name name = levels_[at].names[levels_[at].next];
+    path_.resize(levels_[at].path_size);
     path_ += name.key;
-    if (visit(level, name)) return true;
+    const Visit visited = visit(at, name, shortage);
+    if (visited == Visit::kShort) {
+      kind_ = Kind::kNoDescriptor;
+      return true;
+    }
+    ++levels_[at].next;
+    if (visited == Visit::kStep) return true;
   }
   return false;
 }
 
-// Opens the file or enters the directory; true when this gives a step to report.
-bool DirectoryWalker::visit(Level& level, const Name& name) {
-  if (name.type != kDirectory) return open_file(level.fd, name.key, name.type == kLink);
+// Opens the file or enters the directory below the level at; kStep when this gives a step to
+// report.
+DirectoryWalker::Visit DirectoryWalker::visit(std::size_t at, const Name& name, Shortage shortage) {
+  const int dir_fd = levels_[at].fd;
+  if (name.type != kDirectory) return open_file(dir_fd, name.key, name.type == kLink, shortage);
   std::string entry = name.key;
   entry.pop_back();
-  int fd = open_directory(level.fd, entry.c_str());
-  // level may move when the new one is added: nothing below uses it.
-  if (fd < 0 || !enter(fd)) {
-    if (fd < 0) errno_ = errno;
+  const int fd = open_directory(dir_fd, entry.c_str());
+  if (fd < 0 && short_of_descriptors(shortage, errno)) return Visit::kShort;
+  if (fd < 0) errno_ = errno;
+  const Visit entered = fd < 0 ? Visit::kStep : enter(fd, shortage);
+  if (entered == Visit::kStep) {
     path_.pop_back();
     kind_ = Kind::kDirectoryFailed;
-    return true;
   }
-  return false;
+  return entered;
 }
 
 // Opens the deepest directories again after the walk came back to one that was closed: from
 // the top down, one name at a time, never through a symbolic link, and each must be the
-// directory it was. False when one cannot be reached: it is given as a directory that
-// cannot be read, and the walk goes on above it.
-bool DirectoryWalker::reopen() {
+// directory it was. kStep when one cannot be reached: it is given as a directory that
+// cannot be read, and the walk goes on above it. kShort leaves the levels as they were.
+DirectoryWalker::Visit DirectoryWalker::reopen(Shortage shortage) {
   const std::size_t first =
-      levels_.size() > kOpenDirectories ? levels_.size() - kOpenDirectories : 0;
+      levels_.size() > open_directories_ ? levels_.size() - open_directories_ : 0;
   int above = -1;
   for (std::size_t i = 0; i < levels_.size(); ++i) {
     Level& level = levels_[i];
@@ -174,6 +198,10 @@ bool DirectoryWalker::reopen() {
       fd = open_directory(above, name.c_str());
     }
     int error = errno;
+    if (fd < 0 && short_of_descriptors(shortage, error)) {
+      if (above >= 0 && i - 1 < first) ::close(above);
+      return Visit::kShort;
+    }
     if (fd >= 0 && identity_of(fd) != level.identity) {
       ::close(fd);
       fd = -1;
@@ -187,15 +215,16 @@ bool DirectoryWalker::reopen() {
       for (std::size_t j = i + 1; j < levels_.size(); ++j)
         if (levels_[j].fd >= 0) ::close(levels_[j].fd);
       levels_.resize(i);
-      return false;
+      return Visit::kStep;
     }
     if (i >= first) level.fd = fd;
     above = fd;
   }
-  return true;
+  return Visit::kNothing;
 }
 
-bool DirectoryWalker::open_file(int dir_fd, const std::string& name, bool link) {
+DirectoryWalker::Visit DirectoryWalker::open_file(int dir_fd, const std::string& name, bool link,
+                                                  Shortage shortage) {
   if (link) {
     // A link to a regular file is a list, and one whose target cannot be reached (missing, a
     // loop, closed) a list that cannot be opened; a link to anything else is no list.
@@ -203,27 +232,28 @@ bool DirectoryWalker::open_file(int dir_fd, const std::string& name, bool link) 
     if (::fstatat(dir_fd, name.c_str(), &target, 0) != 0) {
       errno_ = errno;
       kind_ = Kind::kListFailed;
-      return true;
+      return Visit::kStep;
     }
-    if (!S_ISREG(target.st_mode)) return false;
+    if (!S_ISREG(target.st_mode)) return Visit::kNothing;
   }
   // Non-blocking, so that a FIFO put in the file's place since readdir cannot stop the walk.
   int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (link ? 0 : O_NOFOLLOW);
   int fd = ::openat(dir_fd, name.c_str(), flags);
+  if (fd < 0 && short_of_descriptors(shortage, errno)) return Visit::kShort;
   if (fd < 0) {
     errno_ = errno;
     kind_ = Kind::kListFailed;
-    return true;
+    return Visit::kStep;
   }
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || excluded({st.st_dev, st.st_ino})) {
     ::close(fd);
-    return false;
+    return Visit::kNothing;
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   file_fd_ = fd;
   kind_ = Kind::kList;
-  return true;
+  return Visit::kStep;
 }
 
 bool DirectoryWalker::excluded(FileIdentity file) const {

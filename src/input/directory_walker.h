@@ -26,15 +26,24 @@ struct FileIdentity {
 class DirectoryWalker {
  public:
   enum class Kind {
-    kList,            // a regular file, open for reading (fd())
-    kListFailed,      // a regular file that could not be opened, or a symbolic link whose
-                      // target cannot be reached (error_number())
-    kDirectoryFailed  // a directory below the top that could not be read; it is skipped
+    kList,             // a regular file, open for reading (fd())
+    kListFailed,       // a regular file that could not be opened, or a symbolic link whose
+                       // target cannot be reached (error_number())
+    kDirectoryFailed,  // a directory below the top that could not be read; it is skipped
+    kNoDescriptor      // no descriptor was free to go on (with Shortage::kWait): nothing was
+                       // passed, and the next step tries the same again
   };
+  // What a step does when the limit of open files leaves no descriptor for the next file or
+  // directory: reports it as one that cannot be opened, or gives kNoDescriptor.
+  enum class Shortage { kFail, kWait };
 
   // root is the directory as given; a trailing '/' is dropped from the paths given out. The
   // files in excluded (the output file, the file behind standard output) are never given.
-  DirectoryWalker(std::string_view root, std::vector<FileIdentity> excluded);
+  // The deepest open_directories (at least 1) directories on the way down are held open; at
+  // most two more descriptors are open for a moment while one is entered.
+  DirectoryWalker(std::string_view root, std::vector<FileIdentity> excluded,
+                  std::size_t open_directories = kOpenDirectories);
+  static constexpr std::size_t kOpenDirectories = 32;
   ~DirectoryWalker();
   DirectoryWalker(const DirectoryWalker&) = delete;
   DirectoryWalker& operator=(const DirectoryWalker&) = delete;
@@ -46,7 +55,7 @@ class DirectoryWalker {
 
   // Steps to the next list or failure; false when the walk is over. The descriptor of a
   // list stays open until the next step (or the end of the walker).
-  bool next();
+  bool next(Shortage shortage = Shortage::kFail);
 
   Kind kind() const { return kind_; }
   // The path of the file or directory: the root as given, '/', the relative path.
@@ -75,17 +84,21 @@ class DirectoryWalker {
     std::size_t next = 0;
   };
 
+  // What a look at one name (or a way back down) came to.
+  enum class Visit { kNothing, kStep, kShort };
+
   int open_top() const;
-  bool enter(int fd);
-  bool reopen();
+  Visit enter(int fd, Shortage shortage);
+  Visit reopen(Shortage shortage);
   bool read_names(int fd, std::vector<Name>& names);
-  bool visit(Level& level, const Name& name);
-  bool open_file(int dir_fd, const std::string& name, bool link);
+  Visit visit(std::size_t at, const Name& name, Shortage shortage);
+  Visit open_file(int dir_fd, const std::string& name, bool link, Shortage shortage);
   bool excluded(FileIdentity file) const;
   void close_file();
 
   std::string root_;
   std::vector<FileIdentity> excluded_;
+  const std::size_t open_directories_;
   std::vector<Level> levels_;
   std::string path_;
   Kind kind_ = Kind::kList;

@@ -17,19 +17,29 @@ constexpr std::size_t kStepsAhead = 8;
 
 OwnedFd& OwnedFd::operator=(OwnedFd&& other) noexcept {
   if (this != &other) {
-    if (fd >= 0) ::close(fd);
+    close();
     fd = other.fd;
+    budget = other.budget;
     other.fd = -1;
+    other.budget = nullptr;
   }
   return *this;
 }
 
-OwnedFd::~OwnedFd() {
+void OwnedFd::close() {
   if (fd >= 0) ::close(fd);
+  fd = -1;
+  if (budget != nullptr) budget->give_back();
+  budget = nullptr;
 }
 
-ListFeed::ListFeed(std::vector<FileIdentity> excluded, StopCheck& stop, bool dealt)
-    : excluded_(std::move(excluded)), stop_(stop), dealt_(dealt), read_ahead_(stop) {}
+ListFeed::ListFeed(std::vector<FileIdentity> excluded, StopCheck& stop, bool dealt,
+                   std::optional<std::size_t> descriptors)
+    : excluded_(std::move(excluded)),
+      stop_(stop),
+      dealt_(dealt),
+      descriptors_free_(descriptors),
+      read_ahead_(stop) {}
 
 // The steps go first: their unpacking is given up before the thread ends.
 ListFeed::~ListFeed() {
@@ -46,7 +56,9 @@ bool ListFeed::open(std::string_view path, SignalWatch* watch) {
     return fault_ == ListFault::kNone;
   }
   while (root_.size() > 1 && root_.back() == '/') root_.pop_back();
-  walker_ = std::make_unique<DirectoryWalker>(root_, std::move(excluded_));
+  const DescriptorShare share = share_descriptors(descriptors_free_.value_or(free_descriptors()));
+  descriptors_ = std::make_unique<DescriptorBudget>(share.lists);
+  walker_ = std::make_unique<DirectoryWalker>(root_, std::move(excluded_), share.directories);
   if (!walker_->open()) {
     fault_ = ListFault::kCannotOpen;
     return false;
@@ -82,20 +94,30 @@ bool ListFeed::next() {
   return reach_list();
 }
 
+// Only as far ahead as the descriptors go: a step that finds none free is taken again once
+// the search has closed a list before it.
 void ListFeed::walk_ahead() {
-  while (!walked_ && ahead_.size() < kStepsAhead) {
-    if (!walker_->next()) {
+  while (!walked_ && ahead_.size() < kStepsAhead && descriptors_->try_take()) {
+    OwnedFd held(descriptors_.get());
+    // With no list ahead to be closed, waiting is in vain: the list is passed over.
+    const auto shortage =
+        ahead_.empty() ? DirectoryWalker::Shortage::kFail : DirectoryWalker::Shortage::kWait;
+    if (!walker_->next(shortage)) {
       walked_ = true;
       break;
     }
-    take_step(ahead_.emplace_back());
+    if (walker_->kind() == DirectoryWalker::Kind::kNoDescriptor) break;
+    take_step(ahead_.emplace_back(), std::move(held));
   }
 }
 
-void ListFeed::take_step(Step& step) {
+void ListFeed::take_step(Step& step, OwnedFd held) {
   step.name = walker_->path();
   switch (walker_->kind()) {
+    case DirectoryWalker::Kind::kNoDescriptor:
+      break;
     case DirectoryWalker::Kind::kList:
+      step.file = std::move(held);
       step.file.fd = walker_->take_fd();
       step.list = open_list_file(step.file.fd, stop_);
       if (step.list.fault() != ListFault::kNone) {
@@ -153,17 +175,29 @@ bool ListFeed::reach_first_turn() {
 }
 
 // Walks to the next list, noting the failures on the way in the turn; false when the walk
-// ended first.
+// ended first. The turns are dealt in the order they are written, and the lists before hold
+// every descriptor the list waits for here: each is written, and closed, before it.
 bool ListFeed::walk_to_turn(ListTurn& turn) {
+  auto shortage = DirectoryWalker::Shortage::kWait;
   while (!walked_) {
-    if (!walker_->next()) {
+    descriptors_->take();
+    OwnedFd held(descriptors_.get());
+    const std::uint64_t returns = descriptors_->returns();
+    if (!walker_->next(shortage)) {
       walked_ = true;
       break;
     }
+    shortage = DirectoryWalker::Shortage::kWait;
     switch (walker_->kind()) {
+      case DirectoryWalker::Kind::kNoDescriptor:
+        // Past the budget's count the limit is shared with others: the next list closed
+        // frees one; with none open, waiting is in vain and the list is passed over.
+        if (!descriptors_->wait_for_return(returns)) shortage = DirectoryWalker::Shortage::kFail;
+        break;
       case DirectoryWalker::Kind::kList:
         turn.has_list = true;
         turn.name = walker_->path();
+        turn.file = std::move(held);
         turn.file.fd = walker_->take_fd();
         turn.share = BudgetShare(budget_, lists_dealt_++);
         return true;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/fault.h"
+#include "input/descriptor_budget.h"
 #include "input/directory_walker.h"
 #include "input/list_opener.h"
 #include "input/read_ahead.h"
@@ -23,13 +24,20 @@
 
 namespace zeb {
 
-// Closes a descriptor handed over by the walker, after everything that reads it.
+// Closes a descriptor handed over by the walker, after everything that reads it, and gives
+// its place in the budget back (held from before the open, also while fd is still -1).
 struct OwnedFd {
   OwnedFd() = default;
-  OwnedFd(OwnedFd&& other) noexcept : fd(other.fd) { other.fd = -1; }
+  explicit OwnedFd(DescriptorBudget* taken_from) : budget(taken_from) {}
+  OwnedFd(OwnedFd&& other) noexcept : fd(other.fd), budget(other.budget) {
+    other.fd = -1;
+    other.budget = nullptr;
+  }
   OwnedFd& operator=(OwnedFd&& other) noexcept;
-  ~OwnedFd();
+  ~OwnedFd() { close(); }
+  void close();
   int fd = -1;
+  DescriptorBudget* budget = nullptr;
 };
 
 // A list of a directory dealt to a thread, with the lists and directories passed over on the
@@ -54,8 +62,11 @@ class ListFeed {
   // The files in excluded (the output file, the file behind standard output) are never
   // searched as lists of a directory. stop is asked while a list is unpacked or waited for
   // (on the thread that opens the lists). With dealt, the lists of a directory are dealt out
-  // by deal() and read where they are taken; open() then opens only the first.
-  ListFeed(std::vector<FileIdentity> excluded, StopCheck& stop, bool dealt = false);
+  // by deal() and read where they are taken; open() then opens only the first. The
+  // descriptors a directory's walk may hold open are those free when it starts, or as many as
+  // descriptors says.
+  ListFeed(std::vector<FileIdentity> excluded, StopCheck& stop, bool dealt = false,
+           std::optional<std::size_t> descriptors = std::nullopt);
   ~ListFeed();
   ListFeed(const ListFeed&) = delete;
   ListFeed& operator=(const ListFeed&) = delete;
@@ -107,7 +118,7 @@ class ListFeed {
   };
 
   void walk_ahead();
-  void take_step(Step& step);
+  void take_step(Step& step, OwnedFd held);
   bool reach_list();
   bool reach_first_turn();
   bool walk_to_turn(ListTurn& turn);
@@ -118,6 +129,9 @@ class ListFeed {
   UnpackBudget budget_;
   std::uint64_t lists_dealt_ = 0;  // the number of the next list dealt
   std::mutex deal_lock_;
+  const std::optional<std::size_t> descriptors_free_;
+  // The lists open at once take from it: made with the walk, before what holds them.
+  std::unique_ptr<DescriptorBudget> descriptors_;
   std::optional<ListTurn> first_;  // the first turn, opened by open()
   std::string root_;
   OpenedList list_;  // the one list of a run on a single list
