@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -177,6 +179,68 @@ TEST(DirectoryWalker, ReportsUnreadableListsAndFoldersAndGoesOn) {
         std::vector<std::string> steps = walk(r);
         for (const std::string& s : steps) std::fprintf(stderr, "%s|", s.c_str());
         std::_Exit(steps == expected ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// Takes every descriptor left under a limit of 64 open files, and gives them back one by one.
+struct Descriptors {
+  Descriptors() {
+    rlimit limit{};
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = 64;
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+  }
+  void take_all() {
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY)) >= 0;) held.push_back(fd);
+  }
+  void give_one() {
+    ::close(held.back());
+    held.pop_back();
+  }
+  std::vector<int> held;
+};
+
+// Short of descriptors, a step that may wait passes nothing: tried again once one is free,
+// it goes on where it was, whether it opens a list, enters a directory, reads its names or
+// opens the directories above again (one is held open here). One that may not wait reports
+// the list as one that cannot be opened.
+TEST(DirectoryWalker, StepShortOfADescriptorIsTriedAgain) {
+  Tree t;
+  for (const char* name : {"a.lst", "b/c/d.lst", "b/e.lst", "f.lst"}) t.file(name, name);
+  EXPECT_EXIT(
+      {
+        DirectoryWalker walker(t.root, {}, 1);
+        if (!walker.open()) std::_Exit(3);
+        Descriptors descriptors;
+        // A list reached only after a step short of a descriptor is marked '*'.
+        std::string steps;
+        while (true) {
+          descriptors.take_all();
+          bool more = walker.next(DirectoryWalker::Shortage::kWait);
+          bool waited = false;
+          for (; more && walker.kind() == DirectoryWalker::Kind::kNoDescriptor; waited = true) {
+            descriptors.give_one();
+            more = walker.next(DirectoryWalker::Shortage::kWait);
+          }
+          if (!more) break;
+          steps += walker.kind() == DirectoryWalker::Kind::kList
+                       ? std::string(walker.path().substr(t.root.size()))
+                       : "failed";
+          steps += waited ? "* " : " ";
+          // Kept open, as the caller keeps a list: the next step has none to spare.
+          const int list = walker.take_fd();
+          if (walker.path().ends_with("/b/e.lst")) {
+            descriptors.take_all();
+            if (!walker.next() || walker.kind() != DirectoryWalker::Kind::kListFailed ||
+                walker.error_number() != EMFILE)
+              std::_Exit(4);
+            steps += "cannot open f.lst";
+          }
+          ::close(list);
+        }
+        std::fprintf(stderr, "%s", steps.c_str());
+        std::_Exit(steps == "/a.lst* /b/c/d.lst* /b/e.lst* cannot open f.lst" ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
 }

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -56,6 +58,41 @@ TEST(ListFeed, ListsAreDealtInWalkOrder) {
       "a.lst: A.ZIP 1 a\n", "b.lst.gz: B.ZIP 2 b\n", "c.arj passed over",
       "over d-broken; e.lst: E.ZIP 3 e\n", "over z-broken; "};
   EXPECT_EQ(turns, expected);
+  std::filesystem::remove_all(root);
+}
+
+// With one list's descriptor to spare the walk still gives every list in its order: the
+// steps go no further ahead, and a turn dealt waits until the list before it is closed.
+TEST(ListFeed, ListsOpenAtOnceFollowTheDescriptors) {
+  const std::string root = ::testing::TempDir() + "zebfew-" + std::to_string(::getpid());
+  std::filesystem::create_directories(root + "/sub");
+  const std::vector<std::string> names = {"a.lst", "b.lst.gz", "sub/c.lst", "sub/d.lst", "z.lst"};
+  for (const std::string& name : names) {
+    std::ofstream(root + "/" + name, std::ios::binary)
+        << (name.ends_with(".gz") ? test::gzip_stored("B.ZIP 1 b\n") : "A.ZIP 1 a\n");
+  }
+  test::NeverStop never;
+  constexpr std::size_t kOneListFree = 5;  // the output file, the walk, one directory, one list
+  ListFeed walked({}, never, false, kOneListFree);
+  ASSERT_TRUE(walked.open(root));
+  std::vector<std::string> seen;
+  do {
+    char buffer[16];
+    ASSERT_GT(walked.source().read(buffer, sizeof buffer), 0) << walked.name();
+    seen.push_back(std::string(walked.name().substr(root.size() + 1)));
+  } while (walked.next());
+  EXPECT_EQ(seen, names);
+
+  ListFeed dealt({}, never, true, kOneListFree);
+  ASSERT_TRUE(dealt.open(root));
+  std::optional<ListTurn> first = dealt.deal();
+  ASSERT_TRUE(first && first->has_list);
+  auto second = std::async(std::launch::async, [&] { return dealt.deal(); });
+  EXPECT_EQ(second.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+  first.reset();
+  std::optional<ListTurn> next = second.get();
+  ASSERT_TRUE(next && next->has_list);
+  EXPECT_EQ(next->name, root + "/b.lst.gz");
   std::filesystem::remove_all(root);
 }
 

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -157,6 +158,13 @@ pid_t ZebRun::start(const std::vector<std::string>& args, int in_fd, int out_fd,
     ::dup2(err_fd, 2);
     // The signals of the tests take effect whatever the test runner ignores.
     for (int sig : {SIGINT, SIGTERM, SIGHUP}) ::signal(sig, SIG_DFL);
+    for (int i = 0; i < inherited_; ++i) ::open("/dev/null", O_RDONLY);
+    if (open_files_) {
+      rlimit limit{};
+      ::getrlimit(RLIMIT_NOFILE, &limit);
+      limit.rlim_cur = *open_files_;
+      if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) ::_exit(125);
+    }
     ::setenv("ZEB_HOME", dir_.c_str(), 1);
     ::setenv("ZEB", ZEB_BINARY, 1);
     for (const auto& [name, value] : env_) {

@@ -51,6 +51,14 @@ class ZebRun : public ::testing::Test {
     env_.emplace_back(name, std::move(value));
   }
 
+  // The next runs start under a limit of limit open files (nullopt: the test's own), with
+  // inherited more descriptors open than standard input, output and error, as a shell may
+  // leave them.
+  void limit_open_files(std::optional<unsigned> limit, int inherited = 0) {
+    open_files_ = limit;
+    inherited_ = inherited;
+  }
+
   std::string dir_;
 
  private:
@@ -62,6 +70,8 @@ class ZebRun : public ::testing::Test {
               const std::string& binary);
 
   std::vector<std::pair<std::string, std::optional<std::string>>> env_;
+  std::optional<unsigned> open_files_;
+  int inherited_ = 0;
 };
 
 }  // namespace zeb::test
