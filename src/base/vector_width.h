@@ -16,7 +16,7 @@ struct VectorUnit {
   bool operator==(const VectorUnit&) const = default;
 };
 
-// The widest the machine has: 64 with AVX-512, 32 with AVX2, else 16 (1 off x86-64). A build
+// The widest the machine has: 64 with AVX-512, 32 with AVX2, else 16 (1 without SSE2). A build
 // made with ZEB_NO_AVX512 never takes 64, so that a machine with AVX-512 measures one without.
 inline VectorUnit machine_vector_unit() {
 #if defined(__x86_64__)
@@ -27,6 +27,8 @@ inline VectorUnit machine_vector_unit() {
 #endif
   if (avx512) return {64, __builtin_cpu_supports("avx512vbmi") != 0};
   return {__builtin_cpu_supports("avx2") ? 32 : 16, false};
+#elif defined(__SSE2__)
+  return {16, false};
 #else
   return {1, false};
 #endif
