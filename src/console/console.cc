@@ -1,5 +1,8 @@
 #include "console/console.h"
 
+#include <poll.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <vector>
 
@@ -26,6 +29,19 @@ void Console::con_vprintf(const char* format, va_list args) {
   std::vector<char> big(static_cast<std::size_t>(n) + 1);
   std::vsnprintf(big.data(), big.size(), format, args);
   con_write(std::string_view(big.data(), static_cast<std::size_t>(n)));
+}
+
+InputWake Console::wait_for_input(int fd) {
+  pollfd one = {fd, POLLIN, 0};
+  // A failed poll leaves the answer to the read itself.
+  while (poll(&one, 1, -1) < 0 && errno == EINTR) {
+  }
+  return InputWake::kInput;
+}
+
+InputWake NullConsole::wait_for_input(int fd) {
+  if (!signals_) return Console::wait_for_input(fd);
+  return signals_->wait_readable(fd) ? InputWake::kInput : InputWake::kSignal;
 }
 
 }  // namespace zeb

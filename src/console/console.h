@@ -45,6 +45,13 @@ struct TextInfo {
   int cur_x = 1, cur_y = 1;  // window-relative
 };
 
+// What ended a wait for the bytes of a list (Console::wait_for_input).
+enum class InputWake {
+  kInput,   // the descriptor has bytes to read or reports its end
+  kKey,     // a key waits (con_getch() takes it)
+  kSignal,  // a held termination signal arrived (pending_signal())
+};
+
 class Console {
  public:
   virtual ~Console() = default;
@@ -103,6 +110,11 @@ class Console {
   // wakes, or nullptr where no signal is watched (the consoles of the tests).
   virtual SignalWatch* hold_signals() { return nullptr; }
 
+  // A search waiting for its list's bytes on fd (a pipe, a FIFO, a terminal): one wait for
+  // them, for a key where a search reads keys (the keyboard taken as when it polls for Esc) and
+  // for the signals held. The default waits for fd alone.
+  virtual InputWake wait_for_input(int fd);
+
   // printf-style output through con_write.
   void con_printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
   void con_vprintf(const char* format, va_list args);
@@ -135,6 +147,8 @@ class NullConsole : public Console {
     if (!signals_) signals_.emplace().stop_at_once(true);
     return &*signals_;
   }
+  // No key ever comes; a held signal ends the wait.
+  InputWake wait_for_input(int fd) override;
 
  private:
   std::optional<SignalWatch> signals_;

@@ -117,12 +117,17 @@ void SignalWatch::drain() {
   }
 }
 
+bool SignalWatch::wait(int fd, int key_fd, int timeout_ms) {
+  // poll passes over a negative descriptor: without keys it is the pipe alone beside fd.
+  pollfd fds[3] = {{fd, POLLIN, 0}, {pipe_[0], POLLIN, 0}, {key_fd, POLLIN, 0}};
+  if (poll(fds, 3, timeout_ms) < 0 && errno != EINTR) return true;  // the read itself then fails
+  return fds[0].revents != 0;
+}
+
 bool SignalWatch::wait_readable(int fd) {
   while (g_signal == 0) {
-    pollfd fds[2] = {{fd, POLLIN, 0}, {pipe_[0], POLLIN, 0}};
-    if (poll(fds, 2, -1) < 0 && errno != EINTR) return true;  // the read itself then fails
-    if (fds[0].revents != 0) return true;
-    if (fds[1].revents != 0) drain();
+    if (wait(fd, -1, -1)) return true;
+    drain();
   }
   return false;
 }

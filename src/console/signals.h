@@ -22,6 +22,10 @@ class SignalWatch {
   int wake_fd() const { return pipe_[0]; }
   void drain();
 
+  // One wait for fd, key_fd (-1: none) and the signals: true when fd has bytes to read or
+  // reports its end; false when key_fd has bytes, a signal arrived (the pipe is left for
+  // drain()) or timeout_ms passed (-1: never). Nothing is spent while nothing comes.
+  bool wait(int fd, int key_fd, int timeout_ms);
   // Waits until fd has bytes to read or reports its end (true), or until a termination signal
   // has arrived (false): a read from a pipe whose writer fell silent must not keep the process
   // from ending. The other signals are left for their take_ functions.

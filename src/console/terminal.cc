@@ -460,6 +460,33 @@ bool TerminalConsole::key_waiting_cheap() {
   return false;
 }
 
+InputWake TerminalConsole::wait_for_input(int fd) {
+  // How often a wait in the background looks whether it has come to the foreground (fg also
+  // wakes it at once, by SIGCONT).
+  constexpr int kForegroundLookMs = 100;
+  if (!signals_) signals_.emplace();
+  const bool typed_here = isatty(fd) == 1;
+  while (true) {
+    check_signals();
+    if (held_ && pending_signal() != 0) return InputWake::kSignal;
+    const bool keys = !typed_here && foreground();
+    int timeout = typed_here ? -1 : kForegroundLookMs;
+    if (keys) {
+      take_keyboard();
+      con_flush();
+      if (decoder_.ready(idle_ms())) return InputWake::kKey;
+      timeout =
+          decoder_.waiting_for_more() ? std::max(1, KeyDecoder::kEscTimeoutMs - idle_ms()) : -1;
+    }
+    if (signals_->wait(fd, keys ? fd_ : -1, timeout)) return InputWake::kInput;
+    if (keys) {
+      read_input(0);
+    } else {
+      signals_->drain();  // the terminal is not read from the background
+    }
+  }
+}
+
 void TerminalConsole::check_signals() {
   if (!signals_) return;
   if (const int sig = pending_signal(); sig != 0 && !held_) die_of_signal(sig);

@@ -72,6 +72,9 @@ class TerminalConsole : public ModelConsole {
   void con_suspend() override;
   void con_resume() override;
   SignalWatch* hold_signals() override;
+  // In the foreground the keyboard is taken as for the Esc poll and a key ends the wait; in
+  // the background (or when fd is a terminal itself, the list typed there) no key is read.
+  InputWake wait_for_input(int fd) override;
 
   // Puts the terminal back as it was found: settings, colours, cursor, normal screen. The
   // screen drawn without the alternate screen stays visible, the cursor where the model's

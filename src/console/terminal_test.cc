@@ -314,6 +314,37 @@ TEST(Terminal, HeldSignalEndsAKeyWaitAsEsc) {
   EXPECT_TRUE(same_settings(pty.now(), pty.original));
 }
 
+// A search waiting for its list waits for the list's bytes, a key and a held signal at once,
+// the keyboard taken as for its Esc poll; a list typed at the terminal is left to be typed.
+TEST(Terminal, WaitForTheListEndsOnItsBytesAKeyOrASignal) {
+  Pty pty;
+  auto con = pty.console();
+  ASSERT_NE(con->hold_signals(), nullptr);
+  int list[2];
+  ASSERT_EQ(pipe(list), 0);
+  ASSERT_EQ(write(list[1], "A", 1), 1);
+  EXPECT_EQ(con->wait_for_input(list[0]), InputWake::kInput);
+  EXPECT_EQ(pty.now().c_lflag & (ICANON | ECHO), 0u);
+  char byte;
+  ASSERT_EQ(read(list[0], &byte, 1), 1);
+  pty.type("\x1b");
+  EXPECT_EQ(con->wait_for_input(list[0]), InputWake::kKey);
+  EXPECT_EQ(con->con_getch(), 27);
+  std::raise(SIGTERM);
+  EXPECT_EQ(con->wait_for_input(list[0]), InputWake::kSignal);
+  con.reset();
+  EXPECT_TRUE(same_settings(pty.now(), pty.original));
+  close(list[0]);
+  close(list[1]);
+
+  Pty typed;
+  auto at_terminal = typed.console();
+  at_terminal->hold_signals();
+  typed.type("A.ZIP 1 erste\n");
+  EXPECT_EQ(at_terminal->wait_for_input(typed.slave), InputWake::kInput);
+  EXPECT_TRUE(same_settings(typed.now(), typed.original));
+}
+
 // A search whose process group is not the terminal's foreground group reads no key, changes
 // no setting and writes nothing: the kernel would stop it for any of that (SIGTTOU).
 TEST(Terminal, SearchInTheBackgroundLeavesTheTerminalAlone) {
@@ -340,6 +371,10 @@ TEST(Terminal, SearchInTheBackgroundLeavesTheTerminalAlone) {
       con.con_write("AREA\r\n");
       for (int i = 0; i < 10; ++i) key = con.key_waiting_cheap() || key;
       con.con_beep(3000, 100);
+      // Its wait for a list ends on the list's bytes alone.
+      int list[2];
+      if (pipe(list) != 0 || write(list[1], "A", 1) != 1) _exit(4);
+      if (con.wait_for_input(list[0]) != InputWake::kInput) _exit(5);
     }
     kill(other, SIGKILL);
     _exit(key ? 3 : 0);

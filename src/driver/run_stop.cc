@@ -14,4 +14,21 @@ bool RunStop::should_stop() {
   return stopped_;
 }
 
+bool RunStop::wait_readable(int fd) {
+  while (!stopped_ && pending_signal() == 0) {
+    switch (console_.wait_for_input(fd)) {
+      case InputWake::kInput:
+        return true;
+      case InputWake::kKey:
+        // Any other key is dropped, as by the polls between blocks.
+        if (console_.con_getch() == 27) stopped_ = true;
+        break;
+      case InputWake::kSignal:
+        break;
+    }
+  }
+  waited_out_ = true;
+  return false;
+}
+
 }  // namespace zeb

@@ -80,6 +80,7 @@ struct MainStop {
   bool signalled() const { return pending_signal() != 0; }
   // A read given up for the stop is no fault of the list.
   bool stopped() const { return stop.stopped(); }
+  bool waited_out() const { return stop.waited_out(); }
 };
 
 // The console as the run found it: cursor shown, grey on black, everything sent.
@@ -214,7 +215,8 @@ int search(Program& p, const RunPlan& plan) {
   const RunPlan& s = plan;
   if (standard_output_is_list(p, s.list.view())) return 1;
   // From here Ctrl+C, SIGTERM and SIGHUP stop the search as Esc does.
-  SignalWatch* signals = p.console.hold_signals();
+  p.console.hold_signals();
+  // Also the one wait for a list that keeps silent: for its bytes, Esc and the signals.
   RunStop stop(p.console);
   // On several threads the lists of a directory are dealt to them.
   const unsigned threads = plan.options.threads != 0 ? plan.options.threads : usable_cores();
@@ -224,7 +226,7 @@ int search(Program& p, const RunPlan& plan) {
     if (plan.options.form == ResultForm::kJson) write_json_summary(p.out, 0, 0, 0, false);
     return 1;
   };
-  if (!report_passed_over(p, lists, lists.open(s.list.view(), signals))) {
+  if (!report_passed_over(p, lists, lists.open(s.list.view(), &stop))) {
     p.report.write(
         Fault{Fault::What::kListUnopened, std::string(s.list.view()), fault_text(lists.fault())});
     return refused();

@@ -20,6 +20,7 @@ struct NoHalt {
   std::optional<SearchEnd> asked() { return std::nullopt; }
   bool signalled() const { return false; }
   bool stopped() const { return false; }
+  bool waited_out() const { return false; }
 };
 
 // Lists with hits (one of them far over the cap), packed ones, one cut off, one that cannot be

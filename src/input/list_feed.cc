@@ -46,12 +46,12 @@ ListFeed::~ListFeed() {
   ahead_.clear();
 }
 
-bool ListFeed::open(std::string_view path, SignalWatch* watch) {
+bool ListFeed::open(std::string_view path, ReadWait* wait) {
   passed_over_.clear();
   root_ = path;
   struct stat st;
   if (path == "-" || ::stat(root_.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-    list_ = open_list(path, stop_, watch);
+    list_ = open_list(path, stop_, wait);
     fault_ = list_.fault();
     return fault_ == ListFault::kNone;
   }

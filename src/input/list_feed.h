@@ -73,9 +73,9 @@ class ListFeed {
 
   // Opens path and its first list. False when there is none to search: fault() then says why
   // (a directory without a list, or one that cannot be read, counts as a list that cannot be
-  // opened). A read that waits for the bytes of a single list gives up on a signal the watch
-  // notes (the lists of a directory are regular files and never wait).
-  bool open(std::string_view path, SignalWatch* watch = nullptr);
+  // opened). The bytes of a single list that is no regular file are waited for through wait
+  // (the lists of a directory are regular files and never wait).
+  bool open(std::string_view path, ReadWait* wait = nullptr);
   ListFault fault() const { return fault_; }
   // Whether path named a directory; its name is then root(), without a trailing '/'.
   bool collection() const { return walker_ != nullptr; }

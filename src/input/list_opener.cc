@@ -186,17 +186,20 @@ Layer& OpenedList::add(Args&&... args) {
   return made;
 }
 
-OpenedList open_list(std::string_view path, StopCheck& stop, SignalWatch* watch) {
+OpenedList open_list(std::string_view path, StopCheck& stop, ReadWait* wait) {
   OpenedList list;
   list.ask(stop);
   int fd = STDIN_FILENO;
   if (path != "-") {
-    fd = ::open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a FIFO without a writer is waited for where the wait can give up
+    // (its reads wait as ever once the flag is cleared).
+    fd = ::open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC | (wait ? O_NONBLOCK : 0));
     if (fd < 0) {
       list.fault_ = ListFault::kCannotOpen;
       return list;
     }
     list.fd_ = fd;
+    if (wait) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   }
   struct stat st;
   if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
@@ -204,7 +207,7 @@ OpenedList open_list(std::string_view path, StopCheck& stop, SignalWatch* watch)
     return list;
   }
   // Standard input is read as a stream even when it is a file: its bytes are read once.
-  list.read_from(fd, list.fd_ >= 0 && S_ISREG(st.st_mode), watch);
+  list.read_from(fd, list.fd_ >= 0 && S_ISREG(st.st_mode), wait);
   return list;
 }
 
@@ -225,8 +228,8 @@ bool OpenedList::stopped(std::uint64_t skipped) {
   return true;
 }
 
-void OpenedList::read_from(int fd, bool file, SignalWatch* watch) {
-  ListSource* top = &add<DescriptorSource>(fd, file ? nullptr : watch);
+void OpenedList::read_from(int fd, bool file, ReadWait* wait) {
+  ListSource* top = &add<DescriptorSource>(fd, file ? nullptr : wait);
   Head head;
   // Skippable frames before the first other frame are passed over here, however long: that
   // frame tells the packing.

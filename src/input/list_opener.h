@@ -43,17 +43,16 @@ class OpenedList {
   void ask(StopCheck& stop) { stop_->to.store(&stop, std::memory_order_relaxed); }
 
  private:
-  friend OpenedList open_list(std::string_view path, StopCheck& stop, SignalWatch* watch);
+  friend OpenedList open_list(std::string_view path, StopCheck& stop, ReadWait* wait);
   friend OpenedList open_list_file(int fd, StopCheck& stop, BudgetShare share);
   // The check the unpacking layers ask, passed on to the one that holds now.
   struct StopRelay final : StopCheck {
     bool should_stop() override { return to.load(std::memory_order_relaxed)->should_stop(); }
     std::atomic<StopCheck*> to{nullptr};
   };
-  // Reads the list from fd (a regular file when file is set; else a wait for its bytes gives
-  // up on a signal the watch notes): its packing is told from its first bytes and the
-  // unpacking layers set up.
-  void read_from(int fd, bool file, SignalWatch* watch = nullptr);
+  // Reads the list from fd (a regular file when file is set; else its bytes are waited for
+  // through wait): its packing is told from its first bytes and the unpacking layers set up.
+  void read_from(int fd, bool file, ReadWait* wait = nullptr);
   // Whether the stop came while skippable frames are passed over (after skipped bytes of them).
   bool stopped(std::uint64_t skipped);
   template <typename Layer, typename... Args>
@@ -70,9 +69,10 @@ class OpenedList {
 };
 
 // Opens the list at path; "-" is standard input. Its unpackers ask stop whether to go on.
-// With a watch, a read that waits for the list's bytes (a pipe whose writer is silent) gives
-// up when a termination signal arrives.
-OpenedList open_list(std::string_view path, StopCheck& stop, SignalWatch* watch = nullptr);
+// With a wait, the list's bytes are waited for there (a pipe whose writer is silent, a FIFO
+// that no writer has opened yet), which may give up (Esc, a signal): the reads then fail.
+// Without one, the open of a FIFO waits for its writer.
+OpenedList open_list(std::string_view path, StopCheck& stop, ReadWait* wait = nullptr);
 // Reads the list from fd, a regular file already open; fd is left open. Its unpackers are
 // made once share has taken what they may hold; the share ends when the list is closed.
 OpenedList open_list_file(int fd, StopCheck& stop, BudgetShare share = {});

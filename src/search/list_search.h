@@ -32,11 +32,22 @@ struct BytesSearched {
   std::uint64_t line_feeds = 0;
 };
 
+// The end of a search stopped on the way. A stop that came while a read waited for the list's
+// bytes comes after everything the list sent: the open entry, when its last line is whole, is
+// decided then as at the end of a list (a list fed slowly loses none of its entries).
+template <typename Halt>
+SearchEnd stop_search(const Halt& halt, EntrySearch& search, const LineReader& reader,
+                      SearchEnd end) {
+  if (halt.waited_out() && reader.line_ended()) search.flush_entry();
+  return end;
+}
+
 // Searches the bytes of source as they follow on what search has seen; halt tells whether to
 // stop: asked() once a block (a SearchEnd to stop with, or none), signalled() whether a read
 // that gave up waiting did so for a signal, stopped() whether a read given up was given up for
-// the stop. kDone at the end of the bytes, the open entry left open for the caller (its lines
-// copied out of the reader's block).
+// the stop, waited_out() whether the stop came while a read waited for bytes. kDone at the end
+// of the bytes, the open entry left open for the caller (its lines copied out of the reader's
+// block).
 template <typename Halt>
 SearchEnd search_bytes(const RunPlan& plan, std::size_t block_size, Halt& halt, EntrySearch& search,
                        ListSource& source, BytesSearched& read) {
@@ -44,19 +55,20 @@ SearchEnd search_bytes(const RunPlan& plan, std::size_t block_size, Halt& halt, 
   ListScanner scanner(plan, search);
   do {
     reader.refill(search.entry());
-    // A read that gave up waiting, for a signal: what came before it is searched already.
-    if (reader.failed() && halt.signalled()) return SearchEnd::kSignal;
     const char* searched = scanner.scan(reader.begin(), reader.end(), reader.at_eof());
     read.bytes += static_cast<std::uint64_t>(searched - reader.begin());
     reader.consume_to(searched);
     // Asked after the block, so that the bytes read before a signal arrived are searched.
     if (reader.at_eof()) break;
-    if (const std::optional<SearchEnd> end = halt.asked()) return *end;
+    if (const std::optional<SearchEnd> end = halt.asked())
+      return stop_search(halt, search, reader, *end);
   } while (!reader.at_eof());
   read.line_feeds += scanner.line_feeds();
   if (reader.failed()) {
-    // A read given up for the stop is no fault of the list.
-    if (halt.stopped()) return SearchEnd::kEsc;
+    // A read given up for a signal or the stop is no fault of the list; the bytes before it
+    // are searched as at the end of a list.
+    if (halt.signalled()) return stop_search(halt, search, reader, SearchEnd::kSignal);
+    if (halt.stopped()) return stop_search(halt, search, reader, SearchEnd::kEsc);
     // An entry whose last line was whole when the list failed is decided as at the end of a
     // list (a next line that is no continuation has closed it already); one whose last line
     // was cut is left undecided, as the bytes lost may belong to it.

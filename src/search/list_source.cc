@@ -5,13 +5,11 @@
 #include <cerrno>
 #include <cstring>
 
-#include "console/signals.h"
-
 namespace zeb {
 
 long DescriptorSource::read(char* buffer, std::size_t size) {
   while (true) {
-    if (watch_ != nullptr && !watch_->wait_readable(fd_)) {
+    if (wait_ != nullptr && !wait_->wait_readable(fd_)) {
       errno_ = EINTR;
       return -1;
     }

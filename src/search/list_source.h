@@ -36,21 +36,31 @@ class StopCheck {
   ~StopCheck() = default;
 };
 
-class SignalWatch;
+// How a read waits for bytes that have not come yet (from a pipe, a FIFO, a terminal):
+// whoever runs the search waits for them together with whatever may stop it meanwhile (Esc, a
+// termination signal), in one wait that costs nothing while nothing comes.
+class ReadWait {
+ public:
+  // True once fd has bytes to read or reports its end; false when the run is to stop.
+  virtual bool wait_readable(int fd) = 0;
 
-// A list read straight from an open descriptor (not closed here). With a watch, a read that
-// waits for bytes (from a pipe or a terminal) gives up when a termination signal arrives: it
-// fails with EINTR.
+ protected:
+  ~ReadWait() = default;
+};
+
+// A list read straight from an open descriptor (not closed here). With a wait, a read first
+// waits there for bytes (from a pipe or a terminal) and gives up when the wait says the run
+// stops: it fails with EINTR.
 class DescriptorSource final : public ListSource {
  public:
-  explicit DescriptorSource(int fd, SignalWatch* watch = nullptr) : fd_(fd), watch_(watch) {}
+  explicit DescriptorSource(int fd, ReadWait* wait = nullptr) : fd_(fd), wait_(wait) {}
   long read(char* buffer, std::size_t size) override;
   std::string error() const override;
   int error_number() const { return errno_; }
 
  private:
   int fd_;
-  SignalWatch* watch_;
+  ReadWait* wait_;
   int errno_ = 0;
 };
 

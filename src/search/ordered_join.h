@@ -136,6 +136,7 @@ class WorkerStop final : public StopCheck {
   }
   bool signalled() const { return false; }
   bool stopped() const { return quit_; }
+  bool waited_out() const { return false; }
 
  private:
   JoinHalt& halt_;

@@ -153,6 +153,7 @@ TEST_F(Json, StoppedRunIsNotComplete) {
   EXPECT_EQ(cut.err.find('\a'), std::string::npos);
   EXPECT_EQ(cut.status, 1);
 
+  // The signal came while the list kept silent: its last entry, whole, is decided.
   const RunResult signalled =
       run_signalled({"-", "treffer", "--json"},
                     "A.ZIP 1 01.01.95 treffer\r\nB.ZIP 1 01.01.95 treffer\r\n", SIGTERM);
@@ -162,9 +163,12 @@ TEST_F(Json, StoppedRunIsNotComplete) {
             R"({"type":"entry","list":"-","line":1,"area":null,"name":"A.ZIP",)"
             R"("text":["A.ZIP 1 01.01.95 treffer"]})"
             "\n"
-            R"({"type":"end","list":"-","found":1})"
+            R"({"type":"entry","list":"-","line":2,"area":null,"name":"B.ZIP",)"
+            R"("text":["B.ZIP 1 01.01.95 treffer"]})"
             "\n"
-            R"({"type":"summary","found":1,"lists":1,"lists_with_hits":1,"complete":false})"
+            R"({"type":"end","list":"-","found":2})"
+            "\n"
+            R"({"type":"summary","found":2,"lists":1,"lists_with_hits":1,"complete":false})"
             "\n");
   EXPECT_EQ(signalled.status, 128 + SIGTERM);
 }

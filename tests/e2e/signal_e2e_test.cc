@@ -49,6 +49,33 @@ TEST_F(Signals, EndTheRunAsEscWhileTheListIsAwaited) {
   }
 }
 
+// A FIFO that no writer has opened: the run waits for one where the signal reaches it, ends
+// within a second by the signal and writes nothing, as a run that found nothing.
+TEST_F(Signals, EndTheRunWhileAFifoWaitsForItsWriter) {
+  ASSERT_EQ(run_shell("mkfifo liste.fifo").status, 0);
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(sig));
+    // With job control the run keeps SIGINT (a shell's background command ignores it without).
+    // The signal goes once the run holds the FIFO open, waiting in it.
+    RunResult r = run_shell(
+        "set -m; \"$ZEB\" liste.fifo treffer -c > out.txt 2> err.txt & pid=$!\n"
+        "for i in $(seq 100); do ls -l /proc/$pid/fd 2>/dev/null | grep -q liste.fifo && break;"
+        " sleep 0.05; done\n"
+        "sleep 0.1; start=$(date +%s%N); kill -" +
+        std::to_string(sig) +
+        " $pid\n"
+        "for i in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.01; done\n"
+        "taken=$(( ($(date +%s%N) - start) / 1000000 )); kill -KILL $pid 2>/dev/null\n"
+        "wait $pid; echo \"$? $taken\"");
+    int status = -1, taken_ms = -1;
+    ASSERT_EQ(std::sscanf(r.out.c_str(), "%d %d", &status, &taken_ms), 2) << r.out;
+    EXPECT_EQ(status, 128 + sig);
+    EXPECT_LT(taken_ms, 1000);
+    EXPECT_EQ(read_file("out.txt"), "");
+    EXPECT_EQ(read_file("err.txt"), "");
+  }
+}
+
 // A list that keeps coming: the search stops between two blocks.
 TEST_F(Signals, EndTheRunAsEscInTheMidstOfAList) {
   const std::string expected = aborted();
