@@ -24,7 +24,8 @@ run_zeb() {
     "stty -g < /dev/tty > stty.after;" \
     "echo \$s > st; touch released"
 }
-reset_case() { rm -f "$WORK"/{st,released,written,found.txt}; }
+# Once the writer is gone too, the command line marks its end (done).
+reset_case() { rm -f "$WORK"/{st,released,written,done,found.txt}; }
 
 # zeb_waiting: waits until the writer (if any) has written and the session's zeb sleeps in
 # its wait; ZEB_PID is then its process.
@@ -54,11 +55,11 @@ start_shell
 while IFS='|' read -r -u 3 name file list found; do
   reset_case
   if [ "$file" = none ]; then
-    type_line "clear; $(run_zeb "$list")"
+    type_line "clear; $(run_zeb "$list"); echo > done"
   elif [ "$list" = - ]; then
-    type_line "clear; bash silent $file | { $(run_zeb -); }"
+    type_line "clear; bash silent $file | { $(run_zeb -); }; echo > done"
   else
-    type_line "clear; bash silent $file > fifo & $(run_zeb "$list")"
+    type_line "clear; bash silent $file > fifo & $(run_zeb "$list"); wait; echo > done"
   fi
   zeb_waiting "$file" || { check "$name: waits" false; continue; }
   check "$name: the keyboard is taken while it waits" wait_raw
@@ -85,6 +86,7 @@ while IFS='|' read -r -u 3 name file list found; do
   fi
   check "$name: no Esc echoed" bash -c "! $T capture-pane -p -t t | grep -qF '^['"
   check "$name: the terminal put back" same_terminal_settings
+  wait_file done 10
 done 3<<'CASES'
 pipe, list read|liste.lst|-|2
 pipe, nothing yet||-|0
