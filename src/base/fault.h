@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,8 @@ struct Fault {
     kListUnopened,     // a list that cannot be opened (one of a directory is passed over)
     kDirectoryUnread,  // a directory below the one searched that cannot be read, passed over
     kListUnfinished,   // a list that could not be read to its end
+    kOutOfMemory,      // memory ran out: the run ends where it is, status 1
+    kSystemFailure,    // the system refused what the run needs (why: its words): as kOutOfMemory
   };
 
   What what;
@@ -27,6 +30,10 @@ struct Fault {
   std::string why = {};     // one of the program's texts, or the system's reason
   std::string member = {};  // the archive member a list's fault happened in, if any
 };
+
+// What was thrown, as the fault that ends the run: memory that ran out, or a failure of the
+// system (or of the program) in its own words. thrown is not nullptr.
+Fault fault_of(std::exception_ptr thrown);
 
 // Appends entry to the argument list; the refusal when the list is full or the entry too long
 // for it.

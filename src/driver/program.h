@@ -26,6 +26,8 @@ struct RunState {
   // From which size a plain list is searched in pieces on several threads, and how large the
   // pieces are (tests cut small lists at every line).
   PieceSizes pieces;
+  // How the run starts its threads (tests make it fail).
+  ThreadStart start_thread;
 };
 
 struct Program {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <memory>
 #include <optional>
 
@@ -166,12 +167,15 @@ SearchEnd search_lists(Program& p, const RunPlan& plan, RunStop& stop, EntrySear
 
 // Searches the lists of a directory on several threads (workers), each list's results written
 // in its turn, the faults on the way in their place as search_lists writes them. found is the
-// count of the entries written.
+// count of the entries written, also when what a thread threw is thrown again here.
 SearchEnd search_on_cores(Program& p, const RunPlan& plan, RunStop& stop, ListFeed& lists,
                           SearchSink& results, const EntryForm* form, const Channel* file,
                           unsigned workers, long& found, std::uint64_t& bytes_read) {
   // A list's thread waits for the lists before it to be written once its share is full.
-  OrderedJoin join(OrderedJoin::Options::sharing(workers, 4 * std::size_t{workers}, form));
+  OrderedJoin::Options options =
+      OrderedJoin::Options::sharing(workers, 4 * std::size_t{workers}, form);
+  options.start = p.run.start_thread;
+  OrderedJoin join(options);
   CollectionSearch work(plan, p.run.read_block_size, lists, join.slots(),
                         [&p](const Fault& fault) { report_in_one_line(p.err, fault); });
   std::optional<SearchEnd> end;
@@ -180,6 +184,7 @@ SearchEnd search_on_cores(Program& p, const RunPlan& plan, RunStop& stop, ListFe
     return end.has_value();
   });
   bytes_read = work.bytes_read();
+  if (join.failure()) std::rethrow_exception(join.failure());
   return end.value_or(SearchEnd::kDone);
 }
 
@@ -193,12 +198,6 @@ std::vector<FileIdentity> output_files(const RunPlan& s) {
   if (s.output_to_file && ::stat(std::string(s.foundfile.view()).c_str(), &st) == 0)
     files.push_back({st.st_dev, st.st_ino});
   return files;
-}
-
-// An output file opened anew starts empty (a device or a pipe stays as it is).
-bool empty_file(int fd) {
-  struct stat st;
-  return ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::ftruncate(fd, 0) == 0;
 }
 
 // --stats: the figures of the run in one line.
@@ -220,7 +219,7 @@ int search(Program& p, const RunPlan& plan) {
   RunStop stop(p.console);
   // On several threads the lists of a directory are dealt to them.
   const unsigned threads = plan.options.threads != 0 ? plan.options.threads : usable_cores();
-  ListFeed lists(output_files(s), stop, threads > 1);
+  ListFeed lists(output_files(s), stop, threads > 1, std::nullopt, p.run.start_thread);
   // A run that ends before its search still ends its JSON Lines with the summary.
   auto refused = [&] {
     if (plan.options.form == ResultForm::kJson) write_json_summary(p.out, 0, 0, 0, false);
@@ -239,13 +238,15 @@ int search(Program& p, const RunPlan& plan) {
     output.fd = ::open(std::string(s.foundfile.view()).c_str(), flags, 0666);
     if (output.fd >= 0 && output_file_is_list(p, s.list.view(), s.foundfile.view(), output.fd))
       return refused();
-    if (output.fd < 0 || (!s.append_foundfile && !empty_file(output.fd))) {
+    if (output.fd < 0) {
       p.report.concerning("Ausgabedatei: ", s.foundfile.view(), "\n",
                           "Fehler beim \x94"
                           "ffnen der Ausgabedatei!\n");
       return refused();
     }
     file = std::make_unique<Channel>(output.fd, LineEnds::kCrLf, Display::kBytes);
+    // And only as its first results go out: a run that fails before keeps what it held.
+    if (!s.append_foundfile) file->empty_before_writing();
     if (plan.options.utf8) file->write_utf8();
     if (const auto made = identity_of(output.fd)) lists.exclude(*made);
   }
@@ -264,25 +265,36 @@ int search(Program& p, const RunPlan& plan) {
   SearchEnd end = SearchEnd::kDone;
   // On several threads the entries are made ahead where the writer lets them.
   const EntryForm* form = sink.form_ahead();
-  if (threads > 1 && lists.collection()) {
-    end =
-        search_on_cores(p, plan, stop, lists, tally, form, file.get(), threads, found, bytes_read);
-  } else if (const auto cut = piece_cut(lists.plain_file(), threads, p.run.pieces)) {
-    PiecesDone done = search_pieces(
-        plan, p.run.read_block_size, threads, lists.plain_file(), *cut, lists.name(), tally,
-        [&] { return stop_asked(p, stop, file.get()); }, form);
-    end = done.end;
-    found = done.found;
-    bytes_read = done.bytes;
-    failure = std::move(done.failure);
-  } else {
-    end = search_lists(p, plan, stop, entries, lists, file.get(), bytes_read);
-    found = entries.found();
-    if (end == SearchEnd::kFailed) failure = lists.read_failure();
+  const bool on_cores = threads > 1 && lists.collection();
+  const auto cut = on_cores ? std::nullopt : piece_cut(lists.plain_file(), threads, p.run.pieces);
+  // What a run throws (memory ran out, a failure of the system) ends it as Esc does, with what
+  // was written counted, and is reported after it.
+  std::exception_ptr thrown;
+  try {
+    if (on_cores) {
+      end = search_on_cores(p, plan, stop, lists, tally, form, file.get(), threads, found,
+                            bytes_read);
+    } else if (cut) {
+      PiecesDone done = search_pieces(
+          plan, p.run.read_block_size, threads, lists.plain_file(), *cut, lists.name(), tally,
+          [&] { return stop_asked(p, stop, file.get()); }, form, p.run.start_thread);
+      end = done.end;
+      found = done.found;
+      bytes_read = done.bytes;
+      failure = std::move(done.failure);
+      if (done.thrown) std::rethrow_exception(done.thrown);
+    } else {
+      end = search_lists(p, plan, stop, entries, lists, file.get(), bytes_read);
+      found = entries.found();
+      if (end == SearchEnd::kFailed) failure = lists.read_failure();
+    }
+  } catch (...) {
+    thrown = std::current_exception();
+    if (!on_cores && !cut) found = entries.found();
   }
   tally.run_ends();
   // A signal that came after the last block still ends the process: the run says it stopped.
-  const bool stopped_on_way = stopped(end) || pending_signal() != 0;
+  const bool stopped_on_way = stopped(end) || thrown != nullptr || pending_signal() != 0;
   if (plan.options.form == ResultForm::kJson)
     json.run_ends(found, tally.lists(), tally.lists_with_hits(),
                   !stopped_on_way && end != SearchEnd::kFailed);
@@ -290,6 +302,13 @@ int search(Program& p, const RunPlan& plan) {
   if (end == SearchEnd::kFailed) {
     p.report.write(*failure);
     status = 1;
+  }
+  if (thrown != nullptr) {
+    p.report.write(fault_of(thrown));
+    status = 1;
+  } else if (file != nullptr) {
+    // A run that found nothing empties its file all the same.
+    file->empty_unwritten();
   }
   status = check_written(p, file.get(), s.foundfile.view(), status);
   if (plan.options.stats) {
@@ -331,10 +350,9 @@ int refuse_long_option(Program& p, const TakenArguments& taken) {
   return end_process(p, 1);
 }
 
-}  // namespace
-
-int run_program(Program& program, const std::string& argv0,
-                const std::vector<std::string>& process_arguments) {
+// The cycles of a run, from the arguments to the exit status.
+int run_cycles(Program& program, const std::string& argv0,
+               const std::vector<std::string>& process_arguments) {
   const unsigned cores = usable_cores();
   const TakenArguments taken = take_long_options(process_arguments, cores);
   switch (taken.ask) {
@@ -383,10 +401,35 @@ int run_program(Program& program, const std::string& argv0,
   }
 }
 
+// A run that something threw out of: the report, and the end every run has. The output file
+// (closed on the way) holds what was written to it.
+int end_thrown(Program& p, std::exception_ptr thrown) {
+  p.report.write(fault_of(thrown));
+  return end_process(p, 1);
+}
+
+}  // namespace
+
+int run_program(Program& program, const std::string& argv0,
+                const std::vector<std::string>& process_arguments) {
+  try {
+    return run_cycles(program, argv0, process_arguments);
+  } catch (...) {
+    return end_thrown(program, std::current_exception());
+  }
+}
+
 int run_zeb(const std::string& argv0, const std::vector<std::string>& arguments,
             const FilePlaces& places, Channel& out, Channel& err, Console& console) {
-  auto program = std::make_unique<Program>(out, err, console, places);
-  int status = run_program(*program, argv0, arguments);
+  int status = 1;
+  try {
+    auto program = std::make_unique<Program>(out, err, console, places);
+    status = run_program(*program, argv0, arguments);
+  } catch (...) {
+    // The program could not be made (run_program throws nothing): the report on its own.
+    const Settings settings;
+    ErrorReport(out, settings).write(fault_of(std::current_exception()));
+  }
   out.flush();
   err.flush();
   return status;

@@ -34,12 +34,12 @@ void OwnedFd::close() {
 }
 
 ListFeed::ListFeed(std::vector<FileIdentity> excluded, StopCheck& stop, bool dealt,
-                   std::optional<std::size_t> descriptors)
+                   std::optional<std::size_t> descriptors, ThreadStart start)
     : excluded_(std::move(excluded)),
       stop_(stop),
       dealt_(dealt),
       descriptors_free_(descriptors),
-      read_ahead_(stop) {}
+      read_ahead_(stop, ReadAhead::kBlocks, ReadAhead::kBlockSize, std::move(start)) {}
 
 // The steps go first: their unpacking is given up before the thread ends.
 ListFeed::~ListFeed() {

@@ -64,9 +64,9 @@ class ListFeed {
   // (on the thread that opens the lists). With dealt, the lists of a directory are dealt out
   // by deal() and read where they are taken; open() then opens only the first. The
   // descriptors a directory's walk may hold open are those free when it starts, or as many as
-  // descriptors says.
+  // descriptors says. The thread that unpacks ahead is started by start.
   ListFeed(std::vector<FileIdentity> excluded, StopCheck& stop, bool dealt = false,
-           std::optional<std::size_t> descriptors = std::nullopt);
+           std::optional<std::size_t> descriptors = std::nullopt, ThreadStart start = {});
   ~ListFeed();
   ListFeed(const ListFeed&) = delete;
   ListFeed& operator=(const ListFeed&) = delete;

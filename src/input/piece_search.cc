@@ -110,8 +110,12 @@ class PieceWork final : public JoinWork {
 };
 
 // Two pieces in work for each thread.
-OrderedJoin::Options join_options(unsigned threads, const EntryForm* form) {
-  return OrderedJoin::Options::sharing(threads, std::size_t{2} * threads, form);
+OrderedJoin::Options join_options(unsigned threads, const EntryForm* form,
+                                  const ThreadStart& start = {}) {
+  OrderedJoin::Options options =
+      OrderedJoin::Options::sharing(threads, std::size_t{2} * threads, form);
+  options.start = start;
+  return options;
 }
 
 }  // namespace
@@ -131,8 +135,8 @@ std::optional<PieceCut> piece_cut(int fd, unsigned threads, const PieceSizes& si
 PiecesDone search_pieces(const RunPlan& plan, std::size_t block_size, unsigned threads, int fd,
                          PieceCut cut, std::string_view name, SearchSink& to,
                          const std::function<std::optional<SearchEnd>()>& stop,
-                         const EntryForm* form) {
-  OrderedJoin join(join_options(threads, form));
+                         const EntryForm* form, const ThreadStart& start) {
+  OrderedJoin join(join_options(threads, form, start));
   PieceWork work(plan, block_size, fd, cut, name, join.slots());
   std::optional<SearchEnd> stopped_by;
   const long found = join.run(work, to, [&] {
@@ -142,6 +146,7 @@ PiecesDone search_pieces(const RunPlan& plan, std::size_t block_size, unsigned t
   PiecesDone& done = work.done();
   done.found = found;
   if (join.stopped()) done.end = *stopped_by;
+  done.thrown = join.failure();
   return done;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "base/fault.h"
 #include "input/list_pieces.h"
 #include "search/list_search.h"
+#include "search/thread_start.h"
 
 namespace zeb {
 
@@ -28,21 +30,23 @@ struct PieceSizes {
 // thread, a list that is no regular file (fd -1: standard input, packed) or a small one.
 std::optional<PieceCut> piece_cut(int fd, unsigned threads, const PieceSizes& sizes);
 
-// What a search in pieces did: the entries written, the bytes searched, and the fault of a
-// piece that could not be read (the pieces after it are not written).
+// What a search in pieces did: the entries written, the bytes searched, the fault of a
+// piece that could not be read (the pieces after it are not written), and what a thread threw
+// (an allocation or system failure: the search ended there).
 struct PiecesDone {
   SearchEnd end = SearchEnd::kDone;
   long found = 0;
   std::uint64_t bytes = 0;
   std::optional<Fault> failure;
+  std::exception_ptr thrown;
 };
 
-// Searches the list in pieces on threads workers and reports it to to, as one search of the
-// list would; the entries made ahead in form where it is given. stop is asked between
-// replays: a stop it gives ends the search so.
+// Searches the list in pieces on threads workers (as many as start can start) and reports it
+// to to, as one search of the list would; the entries made ahead in form where it is given.
+// stop is asked between replays: a stop it gives ends the search so.
 PiecesDone search_pieces(const RunPlan& plan, std::size_t block_size, unsigned threads, int fd,
                          PieceCut cut, std::string_view name, SearchSink& to,
                          const std::function<std::optional<SearchEnd>()>& stop,
-                         const EntryForm* form = nullptr);
+                         const EntryForm* form = nullptr, const ThreadStart& start = {});
 
 }  // namespace zeb

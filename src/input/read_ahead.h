@@ -1,13 +1,16 @@
 // Reads lists ahead on a thread of its own, so that unpacking a packed list overlaps the
 // search of the lists before it. Lists are read one after the other in the order they were
 // handed over, into a fixed pool of blocks; the search takes the blocks of its list in turn.
-// Memory stays the pool's, whatever the lists hold.
+// Memory stays the pool's, whatever the lists hold. Where the thread cannot be started, the
+// search reads each block itself when it asks for it; what the thread throws is thrown again
+// to the search.
 #pragma once
 
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -15,6 +18,7 @@
 #include <vector>
 
 #include "search/list_source.h"
+#include "search/thread_start.h"
 
 namespace zeb {
 
@@ -58,8 +62,12 @@ class AheadSource final : public ListSource {
 class ReadAhead {
  public:
   // blocks of block_size bytes are the most read ahead at any time. stop is asked while the
-  // search waits for a block, so that Esc is seen while the thread works long on a list.
-  explicit ReadAhead(StopCheck& stop, std::size_t blocks = 8, std::size_t block_size = 1 << 18);
+  // search waits for a block, so that Esc is seen while the thread works long on a list. The
+  // thread is started by start.
+  static constexpr std::size_t kBlocks = 8;
+  static constexpr std::size_t kBlockSize = std::size_t{1} << 18;
+  explicit ReadAhead(StopCheck& stop, std::size_t blocks = kBlocks,
+                     std::size_t block_size = kBlockSize, ThreadStart start = {});
   ~ReadAhead();
   ReadAhead(const ReadAhead&) = delete;
   ReadAhead& operator=(const ReadAhead&) = delete;
@@ -68,19 +76,24 @@ class ReadAhead {
   // the source given back. The thread starts with the first list.
   std::unique_ptr<AheadSource> add(ListSource& from);
   // What the unpackers of a list read here are to ask: true while the search no longer wants
-  // the list being read.
+  // the list being read (or, read by the search itself, once the search is to stop).
   StopCheck& given_up() { return given_up_; }
+  // Whether the lists are read by the search itself, no thread having been started.
+  bool alone() const { return alone_; }
 
  private:
   friend class AheadSource;
   void run();
-  bool read_into(AheadSource& list, char* block);
+  void read_front(std::unique_lock<std::mutex>& hold);
   void drop(AheadSource& list);
   long take(AheadSource& list, char* buffer, std::size_t size);
 
   struct GivenUp final : StopCheck {
-    bool should_stop() override { return flag.load(std::memory_order_relaxed); }
+    bool should_stop() override {
+      return flag.load(std::memory_order_relaxed) || (search != nullptr && search->should_stop());
+    }
     std::atomic<bool> flag{false};
+    StopCheck* search = nullptr;  // asked too where the search reads the lists itself
   };
 
   StopCheck& stop_check_;
@@ -93,6 +106,9 @@ class ReadAhead {
   std::deque<AheadSource*> queue_;  // lists not yet read to their end; the front is read
   bool reading_ = false;            // the thread is inside the front list's read
   bool stop_ = false;
+  std::exception_ptr failure_;  // what the thread threw; it has ended
+  ThreadStart start_;
+  bool alone_ = false;
   std::thread thread_;
 };
 

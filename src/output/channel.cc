@@ -1,5 +1,6 @@
 #include "output/channel.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -588,6 +589,7 @@ void Channel::append_slow(const char* p, std::size_t n) {
 
 void Channel::drain() {
   if (ahead_ != nullptr) ahead_->flush();
+  if (empty_first_) empty_file();
   if (memory_ != nullptr) {
     memory_->append(buffer_.get(), used_);
   } else if (!failed_ && !reader_gone_) {
@@ -612,6 +614,24 @@ void Channel::drain() {
 
 bool Channel::flush() {
   if (used_ > 0) drain();
+  return !failed_;
+}
+
+// A device or a pipe stays as it is.
+void Channel::empty_file() {
+  empty_first_ = false;
+  if (memory_ != nullptr) {
+    memory_->clear();
+    return;
+  }
+  struct stat st;
+  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || ::ftruncate(fd_, 0) == 0) return;
+  errno_ = errno;
+  failed_ = true;
+}
+
+bool Channel::empty_unwritten() {
+  if (empty_first_) empty_file();
   return !failed_;
 }
 

@@ -112,6 +112,11 @@ class Channel {
     if (!terminal_) text_mode_ = false;
   }
 
+  // A file opened anew: emptied just before its first bytes go out (or by empty_unwritten,
+  // where none do), so that a run that fails before it writes leaves the file as it was.
+  void empty_before_writing() { empty_first_ = true; }
+  // Empties the file now if nothing has gone out to it yet; false once any write has failed.
+  bool empty_unwritten();
   // Sends what is buffered; false once any write has failed.
   bool flush();
   // A write failed (disk full, closed descriptor, ...). A reader that went away is not
@@ -146,6 +151,7 @@ class Channel {
   }
   void append_slow(const char* p, std::size_t n);
   void drain();
+  void empty_file();
 
   int fd_ = -1;
   std::string* memory_ = nullptr;
@@ -156,6 +162,7 @@ class Channel {
   bool glyphs_ = false;  // on a terminal or as UTF-8: bytes shown as their glyphs
   bool failed_ = false;
   bool reader_gone_ = false;
+  bool empty_first_ = false;
   int errno_ = 0;
   Channel* ahead_ = nullptr;
   // Results go out in large writes; the buffer is left unfilled until used.

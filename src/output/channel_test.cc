@@ -1,7 +1,10 @@
 #include "output/channel.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <random>
 #include <span>
@@ -458,6 +461,52 @@ TEST(Channel, ReportsStandBetweenTheResultsAroundThem) {
     out.write_result("zwei\n");
   }
   EXPECT_EQ(merged, "eins\nzeb: Bericht\nzwei\n");
+}
+
+// A file opened anew keeps what it held until the first bytes go out: a run that ends before
+// it writes leaves it as it was; one that writes nothing at all empties it when told.
+TEST(Channel, FileIsEmptiedWhenItsFirstBytesGoOut) {
+  char name[] = "/tmp/zeb-channel-XXXXXX";
+  const int fd = ::mkstemp(name);
+  ASSERT_GE(fd, 0);
+  auto contents = [&] {
+    std::string text(64, '\0');
+    text.resize(static_cast<std::size_t>(std::max<ssize_t>(::pread(fd, text.data(), 64, 0), 0)));
+    return text;
+  };
+  enum class End { kFlushed, kEmptied, kLeft };
+  struct Case {
+    std::string written;
+    End end;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"neu\n", End::kFlushed, "neu\r\n"},
+      {"", End::kFlushed, "alter Inhalt"},
+      {"", End::kLeft, "alter Inhalt"},
+      {"neu\n", End::kLeft, "neu\r\n"},
+      {"", End::kEmptied, ""},
+      {"neu\n", End::kEmptied, "neu\r\n"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(::ftruncate(fd, 0), 0);
+    ASSERT_EQ(::pwrite(fd, "alter Inhalt", 12, 0), 12);
+    ASSERT_EQ(::lseek(fd, 0, SEEK_SET), 0);
+    {
+      Channel file(fd, LineEnds::kCrLf, Display::kBytes);
+      file.empty_before_writing();
+      file.write_result(c.written);
+      if (c.end == End::kFlushed) {
+        EXPECT_TRUE(file.flush());
+      } else if (c.end == End::kEmptied) {
+        EXPECT_TRUE(file.empty_unwritten());
+      }
+      // Left: the destructor sends what is buffered, and nothing else.
+    }
+    EXPECT_EQ(contents(), c.expected) << c.written << " " << static_cast<int>(c.end);
+  }
+  ::close(fd);
+  std::remove(name);
 }
 
 // A name never writes a control byte, in a file or on a terminal; a terminal shows a UTF-8

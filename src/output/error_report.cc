@@ -82,6 +82,20 @@ void ErrorReport::write(const Fault& fault) {
       text(std::string_view(fault.why).substr(first));
       break;
     }
+    case Fault::What::kOutOfMemory:
+      title_line();
+      beep();
+      text("Nicht genug Speicher frei!\n");
+      break;
+    case Fault::What::kSystemFailure:
+      title_line();
+      beep();
+      text("Systemfehler!\n");
+      if (!fault.why.empty()) {
+        text(fault.why);
+        text("\n");
+      }
+      break;
   }
 }
 

@@ -32,6 +32,10 @@ TEST(ErrorReport, EachFaultAsItIsWritten) {
        "Fileliste: |a.zip|\r\n\aFehler beim Entpacken der Fileliste!\r\n\"m.lst\" kaputt\r\n"},
       {{What::kListUnfinished, "a.lst", "Fehler beim Lesen der Fileliste!\n"},
        "Fileliste: |a.lst|\r\n\aFehler beim Lesen der Fileliste!\r\n"},
+      {{What::kOutOfMemory, ""}, "\aNicht genug Speicher frei!\r\n"},
+      {{What::kSystemFailure, "", "Resource temporarily unavailable"},
+       "\aSystemfehler!\r\nResource temporarily unavailable\r\n"},
+      {{What::kSystemFailure, ""}, "\aSystemfehler!\r\n"},
   };
   for (const Case& c : cases) {
     std::string text;

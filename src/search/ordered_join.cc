@@ -64,21 +64,84 @@ long OrderedJoin::run(JoinWork& work, SearchSink& to, const std::function<bool()
   head_ = next_ = 0;
   dealt_ = stopped_ = begun_ = false;
   quit_ = false;
+  failure_ = nullptr;
+  started_ = 0;
   std::vector<std::thread> workers;
-  const unsigned count = options_.workers > 0 ? options_.workers : 1;
-  for (unsigned i = 0; i < count; ++i) workers.emplace_back([this, &work] { work_on(work); });
   long found = 0;
-  while (true) {
-    if (stop()) {
-      stopped_ = true;
-      break;
+  try {
+    const unsigned count = options_.workers > 0 ? options_.workers : 1;
+    workers.reserve(count);
+    while (workers.size() < count) {
+      std::optional<std::thread> worker =
+          try_start_thread(options_.start, [this, &work] { work_on(work); });
+      if (!worker) break;
+      workers.push_back(std::move(*worker));
     }
-    if (!replay_head(work, to, stop, found)) break;
+    started_ = static_cast<unsigned>(workers.size());
+    if (workers.empty()) {
+      work_alone(work, to, stop, found);
+    } else {
+      replay_all(work, to, stop, found);
+    }
+  } catch (...) {
+    fail(std::current_exception());
   }
   quit();
   for (std::thread& worker : workers) worker.join();
+  alone_.reset();
   if (begun_) work.item_cut(head_ % options_.slots);
   return found;
+}
+
+void OrderedJoin::replay_all(JoinWork& work, SearchSink& to, const std::function<bool()>& stop,
+                             long& found) {
+  // A worker that threw has quit the run.
+  while (!quit_) {
+    if (stop()) {
+      stopped_ = true;
+      return;
+    }
+    if (!replay_head(work, to, stop, found)) return;
+  }
+}
+
+// No worker could be started: the calling thread takes the items one after the other, each
+// replayed as it is worked on (halts_alone), as the head is.
+void OrderedJoin::work_alone(JoinWork& work, SearchSink& to, const std::function<bool()>& stop,
+                             long& found) {
+  alone_.emplace(Alone{to, stop, found});
+  for (std::uint64_t n = 0;; ++n) {
+    if (stop()) {
+      stopped_ = true;
+      return;
+    }
+    const std::size_t at = n % options_.slots;
+    ResultRecord& record = slots_[at]->record;
+    record.reset();
+    JoinHalt halt(*this, at);
+    if (!work.take(n, at, halt) || stopped_) return;
+    head_ = n;
+    next_ = n + 1;
+    as_ = work.item_begins(at);
+    begun_ = true;
+    work.work(at, record, halt);
+    if (stopped_) return;
+    record.hand_over(false);
+    while (record.replay_chunk(to, scratch_, as_, found)) {
+    }
+    begun_ = false;
+    if (!work.item_ends(at)) return;
+  }
+}
+
+// What a thread threw ends the run as the stop does; the first is kept for the caller.
+void OrderedJoin::fail(std::exception_ptr thrown) {
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (!failure_) failure_ = std::move(thrown);
+  }
+  quit();
+  caller_.notify_one();
 }
 
 void OrderedJoin::quit() {
@@ -143,20 +206,26 @@ void OrderedJoin::work_on(JoinWork& work) {
   sigset_t all;
   sigfillset(&all);
   pthread_sigmask(SIG_BLOCK, &all, nullptr);
-  std::uint64_t n = 0;
-  while (next_item(work, n)) {
-    Slot& slot = *slots_[n % options_.slots];
-    JoinHalt halt(*this, n % options_.slots);
-    work.work(n % options_.slots, slot.record, halt);
-    // Handed over quietly: the caller is woken once, for the end.
-    slot.record.hand_over(false);
-    bool head = false;
-    {
-      std::lock_guard<std::mutex> hold(lock_);
-      slot.done = true;
-      head = n == head_;
+  // Whatever the work throws goes to the calling thread: out of a thread it would end the
+  // process.
+  try {
+    std::uint64_t n = 0;
+    while (next_item(work, n)) {
+      Slot& slot = *slots_[n % options_.slots];
+      JoinHalt halt(*this, n % options_.slots);
+      work.work(n % options_.slots, slot.record, halt);
+      // Handed over quietly: the caller is woken once, for the end.
+      slot.record.hand_over(false);
+      bool head = false;
+      {
+        std::lock_guard<std::mutex> hold(lock_);
+        slot.done = true;
+        head = n == head_;
+      }
+      if (head) caller_.notify_one();
     }
-    if (head) caller_.notify_one();
+  } catch (...) {
+    fail(std::current_exception());
   }
 }
 
@@ -192,6 +261,7 @@ bool OrderedJoin::next_item(JoinWork& work, std::uint64_t& n) {
 
 bool OrderedJoin::halts(std::size_t slot) {
   if (quit_) return true;
+  if (alone_) return halts_alone(slot);
   Slot& item = *slots_[slot];
   if (item.record.held_bytes() <= options_.cap) return false;
   // What it holds is ready for the replay, which takes it once the item is the head.
@@ -200,6 +270,16 @@ bool OrderedJoin::halts(std::size_t slot) {
   item.waiting = true;
   item.shrunk.wait(hold, [&] { return quit_ || item.record.handed_bytes() <= options_.cap / 2; });
   item.waiting = false;
+  return quit_;
+}
+
+// On the calling thread, the item worked on is the head: the chunks it has handed over are
+// replayed now, and the stop asked.
+bool OrderedJoin::halts_alone(std::size_t slot) {
+  ResultRecord& record = slots_[slot]->record;
+  while (record.replay_chunk(alone_->to, scratch_, as_, alone_->found)) {
+  }
+  if (alone_->stop()) stopped_ = quit_ = true;
   return quit_;
 }
 

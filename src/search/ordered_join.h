@@ -3,13 +3,17 @@
 // the items' order: only that thread writes. The item at the head of the order is replayed
 // while it is worked on; an item behind it whose record grows past a cap waits until it is
 // the head, so the memory held stays bounded. The stop is asked by the calling thread alone,
-// between replays; the workers quit at their next block.
+// between replays; the workers quit at their next block. Where fewer threads can be started
+// than asked, the work goes on with those that were; where none can, the calling thread does
+// the items itself, one after the other. What any thread throws ends the run as the stop does
+// and is handed to the caller.
 #pragma once
 
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -21,6 +25,7 @@
 #include "search/list_search.h"
 #include "search/list_source.h"
 #include "search/result_record.h"
+#include "search/thread_start.h"
 
 namespace zeb {
 
@@ -62,6 +67,8 @@ class OrderedJoin {
     std::size_t chunk = ResultRecord::kChunkSize;
     // Where the writer lets found entries be made ahead: each record makes its entries so.
     const EntryForm* form = nullptr;
+    // How the workers are started.
+    ThreadStart start = {};
 
     // workers and slots, the records held sharing what the results searched ahead may hold
     // in all: the same on any number of cores. A record's chunks are an eighth of its share
@@ -77,19 +84,34 @@ class OrderedJoin {
   std::size_t slots() const { return options_.slots; }
 
   // Does the work and replays it into to, in order, until the items are all done, an item's
-  // end ends the run, or stop (asked between replays, at least every few milliseconds)
-  // says to stop. Gives the entries replayed.
+  // end ends the run, stop (asked between replays, at least every few milliseconds) says to
+  // stop, or a thread throws. Gives the entries replayed; throws nothing.
   long run(JoinWork& work, SearchSink& to, const std::function<bool()>& stop);
   // Whether the last run was stopped by stop.
   bool stopped() const { return stopped_; }
+  // What ended the last run where a thread threw (the first one thrown), or nullptr.
+  std::exception_ptr failure() const { return failure_; }
+  // The workers the last run could start.
+  unsigned started() const { return started_; }
 
  private:
   friend class JoinHalt;
   struct Slot;
 
+  // Where no worker could be started: what halts() replays into, on the calling thread.
+  struct Alone {
+    SearchSink& to;
+    const std::function<bool()>& stop;
+    long& found;
+  };
+
+  void replay_all(JoinWork& work, SearchSink& to, const std::function<bool()>& stop, long& found);
+  void work_alone(JoinWork& work, SearchSink& to, const std::function<bool()>& stop, long& found);
   void work_on(JoinWork& work);
+  void fail(std::exception_ptr thrown);
   bool next_item(JoinWork& work, std::uint64_t& n);
   bool halts(std::size_t slot);
+  bool halts_alone(std::size_t slot);
   void wake_caller(std::size_t slot);
   bool replay_head(JoinWork& work, SearchSink& to, const std::function<bool()>& stop, long& found);
   void quit();
@@ -106,6 +128,9 @@ class OrderedJoin {
   std::uint64_t next_ = 0;  // the next item to take
   bool dealt_ = false;      // no item next_: the work is all dealt
   bool stopped_ = false;
+  std::exception_ptr failure_;  // guarded by lock_ while the workers run
+  unsigned started_ = 0;
+  std::optional<Alone> alone_;
   // On the calling thread: whether the head's item_begins was called, and what it said.
   bool begun_ = false;
   ReplayAs as_;
