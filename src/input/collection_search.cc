@@ -27,6 +27,12 @@ bool CollectionSearch::take(std::uint64_t, std::size_t slot, JoinHalt&) {
 // before it meanwhile.
 void CollectionSearch::work(std::size_t slot, ResultRecord& record, JoinHalt& halt) {
   Item& item = items_[slot];
+  // Closed at once, also where the search throws: what its unpacking held goes back to the
+  // lists after it, which wait until it is open.
+  struct Close {
+    std::optional<ListTurn>& turn;
+    ~Close() { turn.reset(); }
+  } close{item.turn};
   if (item.into != &record) {
     item.search = std::make_unique<EntrySearch>(plan_, record);
     item.into = &record;
@@ -45,8 +51,6 @@ void CollectionSearch::work(std::size_t slot, ResultRecord& record, JoinHalt& ha
       if (end == SearchEnd::kFailed) item.after = list_read_failure(turn.name, turn.list.source());
     }
   }
-  // Closed at once: what its unpacking held goes back to the lists after it.
-  item.turn.reset();
 }
 
 ReplayAs CollectionSearch::item_begins(std::size_t slot) {

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <new>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -104,6 +107,76 @@ TEST(ReadAhead, StopIsSeenWhileTheThreadWorksLong) {
   EXPECT_EQ(source->read(buffer, 4), -1);
   EXPECT_LT(stop.asks, 0);
   source.reset();  // returns once the thread has left the list
+}
+
+// The system has no room for the thread: the search reads each list itself as it asks, whole
+// and in order, lists given up on the way passed over.
+TEST(ReadAhead, WithoutTheThreadTheSearchReadsTheLists) {
+  const ThreadStart no_room = [](std::function<void()>) -> std::thread {
+    throw std::system_error(EAGAIN, std::generic_category());
+  };
+  for (std::size_t read_size : {1, 3, 64}) {
+    test::NeverStop never;
+    ReadAhead ahead(never, 2, 7, no_room);
+    MemorySource first(std::string(100, 'a')), dropped(std::string(40, 'd')),
+        failing("head line of b\r\n", 9), last(std::string(33, 'c'));
+    auto a = ahead.add(first);
+    auto d = ahead.add(dropped);
+    auto b = ahead.add(failing);
+    auto c = ahead.add(last);
+    EXPECT_TRUE(ahead.alone());
+    EXPECT_EQ(drain(*a, read_size), std::string(100, 'a') + "<end>");
+    d.reset();
+    EXPECT_EQ(drain(*b, read_size), "head line<kaputt>");
+    EXPECT_EQ(drain(*c, read_size), std::string(33, 'c') + "<end>");
+  }
+}
+
+// Read by the search itself, a list's unpacking asks the search's stop.
+TEST(ReadAhead, WithoutTheThreadTheUnpackingAsksTheStop) {
+  struct StopAfter final : StopCheck {
+    bool should_stop() override { return --asks < 0; }
+    int asks = 3;
+  } stop;
+  ReadAhead ahead(stop, 2, 4, [](std::function<void()>) -> std::thread {
+    throw std::system_error(EAGAIN, std::generic_category());
+  });
+  struct Endless final : ListSource {
+    long read(char*, std::size_t) override {
+      while (!stop->should_stop()) {
+      }
+      return -1;
+    }
+    StopCheck* stop = nullptr;
+  } list;
+  list.stop = &ahead.given_up();
+  auto source = ahead.add(list);
+  char buffer[4];
+  EXPECT_EQ(source->read(buffer, 4), -1);
+  EXPECT_LT(stop.asks, 0);
+}
+
+// What the unpacking throws on the thread reaches the search as it reads, after the blocks
+// read before it; the thread is gone, and the read-ahead still ends.
+TEST(ReadAhead, WhatTheThreadThrowsReachesTheSearch) {
+  struct RunsOut final : ListSource {
+    long read(char* buffer, std::size_t) override {
+      if (given++ == 2) throw std::bad_alloc();
+      buffer[0] = 'x';
+      return 1;
+    }
+    int given = 0;
+  } list;
+  test::NeverStop never;
+  ReadAhead ahead(never, 2, 1);
+  MemorySource after("danach");
+  auto source = ahead.add(list);
+  auto next = ahead.add(after);
+  char buffer[4];
+  EXPECT_EQ(source->read(buffer, 4), 1);
+  EXPECT_EQ(source->read(buffer, 4), 1);
+  EXPECT_THROW(source->read(buffer, 4), std::bad_alloc);
+  EXPECT_THROW(next->read(buffer, 4), std::bad_alloc);
 }
 
 }  // namespace

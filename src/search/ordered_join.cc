@@ -55,17 +55,18 @@ void OrderedJoin::wake_caller(std::size_t slot) {
   bool head = false;
   {
     std::lock_guard<std::mutex> hold(lock_);
-    head = head_ % options_.slots == slot;
+    head = head_ % in_use_ == slot;
   }
   if (head) caller_.notify_one();
 }
 
 long OrderedJoin::run(JoinWork& work, SearchSink& to, const std::function<bool()>& stop) {
   head_ = next_ = 0;
-  dealt_ = stopped_ = begun_ = false;
+  dealt_ = stopped_ = begun_ = going_ = false;
   quit_ = false;
   failure_ = nullptr;
   started_ = 0;
+  in_use_ = options_.slots;
   std::vector<std::thread> workers;
   long found = 0;
   try {
@@ -78,6 +79,13 @@ long OrderedJoin::run(JoinWork& work, SearchSink& to, const std::function<bool()
       workers.push_back(std::move(*worker));
     }
     started_ = static_cast<unsigned>(workers.size());
+    {
+      // Fewer workers hold fewer items: what is held is what the threads started need.
+      std::lock_guard<std::mutex> hold(lock_);
+      in_use_ = std::max<std::size_t>(1, options_.slots * started_ / count);
+      going_ = true;
+    }
+    workers_.notify_all();
     if (workers.empty()) {
       work_alone(work, to, stop, found);
     } else {
@@ -89,7 +97,7 @@ long OrderedJoin::run(JoinWork& work, SearchSink& to, const std::function<bool()
   quit();
   for (std::thread& worker : workers) worker.join();
   alone_.reset();
-  if (begun_) work.item_cut(head_ % options_.slots);
+  if (begun_) work.item_cut(head_ % in_use_);
   return found;
 }
 
@@ -115,7 +123,7 @@ void OrderedJoin::work_alone(JoinWork& work, SearchSink& to, const std::function
       stopped_ = true;
       return;
     }
-    const std::size_t at = n % options_.slots;
+    const std::size_t at = n % in_use_;
     ResultRecord& record = slots_[at]->record;
     record.reset();
     JoinHalt halt(*this, at);
@@ -157,7 +165,7 @@ void OrderedJoin::quit() {
 // over.
 bool OrderedJoin::replay_head(JoinWork& work, SearchSink& to, const std::function<bool()>& stop,
                               long& found) {
-  const std::size_t slot = head_ % options_.slots;
+  const std::size_t slot = head_ % in_use_;
   Slot& head = *slots_[slot];
   {
     std::unique_lock<std::mutex> hold(lock_);
@@ -211,9 +219,9 @@ void OrderedJoin::work_on(JoinWork& work) {
   try {
     std::uint64_t n = 0;
     while (next_item(work, n)) {
-      Slot& slot = *slots_[n % options_.slots];
-      JoinHalt halt(*this, n % options_.slots);
-      work.work(n % options_.slots, slot.record, halt);
+      Slot& slot = *slots_[n % in_use_];
+      JoinHalt halt(*this, n % in_use_);
+      work.work(n % in_use_, slot.record, halt);
       // Handed over quietly: the caller is woken once, for the end.
       slot.record.hand_over(false);
       bool head = false;
@@ -236,10 +244,10 @@ bool OrderedJoin::next_item(JoinWork& work, std::uint64_t& n) {
   std::size_t slot = 0;
   {
     std::unique_lock<std::mutex> hold(lock_);
-    workers_.wait(hold, [&] { return quit_ || dealt_ || next_ < head_ + options_.slots; });
+    workers_.wait(hold, [&] { return quit_ || (going_ && (dealt_ || next_ < head_ + in_use_)); });
     if (quit_ || dealt_) return false;
     n = next_;
-    slot = n % options_.slots;
+    slot = n % in_use_;
     slots_[slot]->record.reset();
     slots_[slot]->done = false;
   }
@@ -273,10 +281,11 @@ bool OrderedJoin::halts(std::size_t slot) {
   return quit_;
 }
 
-// On the calling thread, the item worked on is the head: the chunks it has handed over are
-// replayed now, and the stop asked.
+// On the calling thread, the item worked on is the head: what it has handed over is replayed
+// now (all it holds, once over the cap), and the stop asked.
 bool OrderedJoin::halts_alone(std::size_t slot) {
   ResultRecord& record = slots_[slot]->record;
+  if (record.held_bytes() > options_.cap) record.hand_over(false);
   while (record.replay_chunk(alone_->to, scratch_, as_, alone_->found)) {
   }
   if (alone_->stop()) stopped_ = quit_ = true;

@@ -31,8 +31,8 @@ namespace zeb {
 
 class JoinHalt;
 
-// What the items are. Each item in work has a slot of its own (item n: slot n % slots()),
-// where the work keeps what it needs besides the record.
+// What the items are. Each item in work has a slot of its own (item n: slot n % the slots in
+// use, at most slots()), where the work keeps what it needs besides the record.
 class JoinWork {
  public:
   // On a worker, one at a time and in the items' order: makes item n ready in slot; false
@@ -81,6 +81,7 @@ class OrderedJoin {
   OrderedJoin(const OrderedJoin&) = delete;
   OrderedJoin& operator=(const OrderedJoin&) = delete;
 
+  // The slots of the items in work; fewer may be used where fewer threads could be started.
   std::size_t slots() const { return options_.slots; }
 
   // Does the work and replays it into to, in order, until the items are all done, an item's
@@ -127,6 +128,8 @@ class OrderedJoin {
   std::uint64_t head_ = 0;  // the item replayed now
   std::uint64_t next_ = 0;  // the next item to take
   bool dealt_ = false;      // no item next_: the work is all dealt
+  bool going_ = false;      // the workers are started and in_use_ known
+  std::size_t in_use_ = 1;  // the slots used: fewer where fewer workers could be started
   bool stopped_ = false;
   std::exception_ptr failure_;  // guarded by lock_ while the workers run
   unsigned started_ = 0;

@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <memory>
+#include <new>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -27,8 +30,9 @@ struct Items : JoinWork {
     return milliseconds((n * 7) % 5);
   };
   std::size_t line_size = 20;
-  int block = 5;                             // entries between two halts
-  std::uint64_t end_at = ~std::uint64_t{0};  // item_ends ends the run after this item
+  int block = 5;                               // entries between two halts
+  std::uint64_t end_at = ~std::uint64_t{0};    // item_ends ends the run after this item
+  std::uint64_t throw_at = ~std::uint64_t{0};  // the work on this item runs out of memory
 
   std::vector<std::uint64_t> taken;  // slot -> item
   std::string prologue;              // what the calling thread saw of the items' ends
@@ -46,6 +50,7 @@ struct Items : JoinWork {
     record.list_begins("l" + std::to_string(n));
     auto entry = std::make_unique<EntryBuffer>();
     for (int i = 0; i < entries(n); ++i) {
+      if (n == throw_at && i == entries(n) / 2) throw std::bad_alloc();
       std::string line = std::to_string(n) + "." + std::to_string(i) + " ";
       line.resize(line_size, 'x');
       entry->clear();
@@ -153,6 +158,78 @@ TEST(OrderedJoin, AnItemsEndCanEndTheRun) {
   EXPECT_EQ(to.log, items.expected(6));
   EXPECT_EQ(items.prologue, "[0][1][2][3][4][5]");
   EXPECT_FALSE(join.stopped());
+}
+
+// Starts threads as the system does until it has room for no more: after the first `room`.
+ThreadStart room_for(unsigned room) {
+  return [room, started = 0u](std::function<void()> body) mutable {
+    if (started == room) throw std::system_error(EAGAIN, std::generic_category());
+    ++started;
+    return std::thread(std::move(body));
+  };
+}
+
+// Fewer threads than asked, down to none (the calling thread alone): the same reports, in the
+// same order, the items over the cap still held to it.
+TEST(OrderedJoin, GoesOnWithTheThreadsThatCouldBeStarted) {
+  for (unsigned room : {0u, 1u, 2u}) {
+    SCOPED_TRACE(room);
+    const std::size_t cap = 16 * 1024;
+    OrderedJoin join({.workers = 4, .slots = 8, .cap = cap, .start = room_for(room)});
+    Items items;
+    items.line_size = 100;
+    items.entries = [](std::uint64_t n) { return int(n % 3) * 400; };  // up to some 80 KB
+    items.taken.resize(join.slots());
+    RecordingSink to;
+    const long found = join.run(items, to, [] { return false; });
+    EXPECT_EQ(join.started(), room);
+    EXPECT_EQ(to.log, items.expected(items.count));
+    EXPECT_EQ(found, entries_in(to.log));
+    EXPECT_EQ(items.prologue, "[0][1][2][3][4][5][6][7][8][9][10][11]");
+    EXPECT_LE(items.most_held.load(), cap + items.block * 200);
+    EXPECT_FALSE(join.stopped());
+    EXPECT_EQ(join.failure(), nullptr);
+  }
+}
+
+// The calling thread alone asks the stop while it works on an item, as a worker's halt does.
+TEST(OrderedJoin, AloneStopsWithinAnItem) {
+  OrderedJoin join({.workers = 2, .slots = 3, .cap = 4096, .start = room_for(0)});
+  Items items;
+  items.count = ~std::uint64_t{0};
+  items.entries = [](std::uint64_t) { return 1000; };
+  items.taken.resize(join.slots());
+  RecordingSink to;
+  const long found = join.run(items, to, [&] { return entries_in(to.log) >= 1500; });
+  EXPECT_TRUE(join.stopped());
+  EXPECT_EQ(found, entries_in(to.log));
+  EXPECT_EQ(to.log, items.expected(2).substr(0, to.log.size()));
+  EXPECT_EQ(items.prologue, "[0][1 cut 1");
+}
+
+// Memory that runs out on a worker, or on the calling thread alone, ends the run as a stop
+// does: the items before are reported whole, nothing after them, and the caller is handed
+// what was thrown.
+TEST(OrderedJoin, WhatAThreadThrowsEndsTheRunForTheCaller) {
+  for (unsigned room : {0u, 1u, 3u}) {
+    SCOPED_TRACE(room);
+    OrderedJoin join({.workers = 3, .slots = 4, .cap = 4096, .start = room_for(room)});
+    Items items;
+    items.entries = [](std::uint64_t) { return 50; };
+    items.throw_at = 6;
+    items.taken.resize(join.slots());
+    RecordingSink to;
+    const long found = join.run(items, to, [] { return false; });
+    ASSERT_NE(join.failure(), nullptr);
+    EXPECT_THROW(std::rethrow_exception(join.failure()), std::bad_alloc);
+    EXPECT_FALSE(join.stopped());
+    EXPECT_EQ(found, entries_in(to.log));
+    const std::string whole = items.expected(6);
+    ASSERT_GE(to.log.size(), whole.size());
+    EXPECT_EQ(to.log.substr(0, whole.size()), whole);
+    EXPECT_EQ(items.expected(7).substr(0, to.log.size()), to.log);
+    EXPECT_EQ(items.prologue.substr(0, 18), "[0][1][2][3][4][5]");
+  }
 }
 
 }  // namespace

@@ -92,6 +92,7 @@ RunResult collect(pid_t pid, int out_fd, int err_fd, RunResult result) {
   int wstatus = 0;
   ::waitpid(pid, &wstatus, 0);
   result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  if (WIFSIGNALED(wstatus)) result.signal = WTERMSIG(wstatus);
   return result;
 }
 
@@ -115,7 +116,12 @@ RunResult ZebRun::run(const std::vector<std::string>& args, const std::string& s
   ::close(out_pipe[1]);
   ::close(err_pipe[1]);
   RunResult result;
-  drain(out_pipe[0], err_pipe[0], result.out, result.err);
+  const int limit_ms = time_limit_ ? static_cast<int>(time_limit_->count() * 1000) : -1;
+  if (!drain(out_pipe[0], err_pipe[0], result.out, result.err, limit_ms)) {
+    ADD_FAILURE() << "still running after " << limit_ms << " ms: killed";
+    ::kill(pid, SIGKILL);
+    drain(out_pipe[0], err_pipe[0], result.out, result.err);
+  }
   return collect(pid, out_pipe[0], err_pipe[0], std::move(result));
 }
 
@@ -179,6 +185,11 @@ pid_t ZebRun::start(const std::vector<std::string>& args, int in_fd, int out_fd,
     std::vector<std::string> copy = args;
     for (auto& a : copy) argv.push_back(a.data());
     argv.push_back(nullptr);
+    // Last: this process itself holds more than the limit may allow.
+    if (memory_limit_) {
+      const rlimit limit{*memory_limit_ * 1024, *memory_limit_ * 1024};
+      if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(126);
+    }
     ::execv(program.c_str(), argv.data());
     ::_exit(127);
   }

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/types.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <utility>
@@ -15,7 +17,8 @@ namespace zeb::test {
 struct RunResult {
   std::string out;
   std::string err;
-  int status = -1;
+  int status = -1;  // the exit status, or 128 + the signal that ended the program
+  int signal = 0;   // the signal that ended it, if any
 };
 
 // Each LF becomes CR LF, as the program writes its results.
@@ -45,6 +48,11 @@ class ZebRun : public ::testing::Test {
     return run(args, "/dev/null", binary);
   }
 
+  // The next runs are killed, and fail the test, when they take longer than this.
+  void limit_time(std::chrono::seconds seconds) { time_limit_ = seconds; }
+  // The address space of the next runs' program, in KiB (nullopt: as the tests have it).
+  void limit_memory(std::optional<rlim_t> kib) { memory_limit_ = kib; }
+
   // Sets (or with nullopt removes) an environment variable of the next runs; ZEB_HOME is the
   // scratch directory unless changed here.
   void set_env(const std::string& name, std::optional<std::string> value) {
@@ -72,6 +80,8 @@ class ZebRun : public ::testing::Test {
   std::vector<std::pair<std::string, std::optional<std::string>>> env_;
   std::optional<unsigned> open_files_;
   int inherited_ = 0;
+  std::optional<rlim_t> memory_limit_;
+  std::optional<std::chrono::seconds> time_limit_;
 };
 
 }  // namespace zeb::test
