@@ -1,6 +1,9 @@
 // The process entry: the channels, the console and the places of the program's files are made
 // here and handed to the program.
+#include <malloc.h>
+#include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -29,11 +32,26 @@ int show_version() {
   return 1;
 }
 
+// Where the address space is bounded, a thread started must not take the room the search
+// needs: 1 MiB of stack (every test passes with 128 KiB), not the 8 MiB of the main thread, and
+// the one heap shared (a heap of its own takes 64 MiB of addresses at once).
+void fit_threads_in_address_space() {
+  rlimit space;
+  if (::getrlimit(RLIMIT_AS, &space) != 0 || space.rlim_cur == RLIM_INFINITY) return;
+  ::mallopt(M_ARENA_MAX, 1);
+  pthread_attr_t attributes;
+  if (::pthread_attr_init(&attributes) != 0) return;
+  if (::pthread_attr_setstacksize(&attributes, std::size_t{1} << 20) == 0)
+    ::pthread_setattr_default_np(&attributes);
+  ::pthread_attr_destroy(&attributes);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   // A reader that goes away (zeb ... | head -1) shows up as EPIPE and ends the output quietly.
   ::signal(SIGPIPE, SIG_IGN);
+  fit_threads_in_address_space();
   std::string argv0 = argc > 0 ? argv[0] : "zeb";
   std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   // --version wherever it stands.
