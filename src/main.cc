@@ -8,7 +8,9 @@
 
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/settings.h"
@@ -46,9 +48,8 @@ void fit_threads_in_address_space() {
   ::pthread_attr_destroy(&attributes);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The process as main runs it.
+int run_process(int argc, char** argv) {
   // A reader that goes away (zeb ... | head -1) shows up as EPIPE and ends the output quietly.
   ::signal(SIGPIPE, SIG_IGN);
   fit_threads_in_address_space();
@@ -72,4 +73,23 @@ int main(int argc, char** argv) {
   console.reset();
   if (sig != 0) zeb::reraise(sig);
   return status;
+}
+
+// Before the channels are made, a report in one line.
+void say(std::string_view text) {
+  [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, text.data(), text.size());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Only the channels and the console can throw here: run_zeb throws nothing.
+  try {
+    return run_process(argc, argv);
+  } catch (const std::bad_alloc&) {
+    say("zeb: Nicht genug Speicher frei!\n");
+  } catch (...) {
+    say("zeb: Systemfehler!\n");
+  }
+  return 1;
 }

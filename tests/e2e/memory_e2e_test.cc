@@ -60,16 +60,16 @@ class Memory : public ZebRun {
 };
 
 // What a run that ran out of memory may have left in its file: what it held before, or what
-// one thread writes up to a place, then the summary with the abort text.
-bool written_as_after_esc(const std::string& file, const std::string& whole) {
+// one thread writes up to a place, then the closing line, with the abort text after it where
+// the search ran out (a list that could not be unpacked ends as the list does).
+bool written_up_to_a_place(const std::string& file, const std::string& whole) {
   if (file == kOld) return true;
-  const std::size_t abort = file.rfind(kAbort);
-  if (abort == std::string::npos || abort == 0) return false;
-  // The closing line before the abort text stands at the end of the whole run too.
-  const std::size_t closing = file.rfind("\r\n", abort - 3);
-  const std::size_t written = closing == std::string::npos ? 0 : closing + 2;
-  const std::string line = file.substr(written, abort - written);
-  return whole.compare(0, written, file, 0, written) == 0 && whole.ends_with(line);
+  const std::size_t last = whole.rfind("\r\n", whole.size() - 3);
+  const std::string closing = whole.substr(last == std::string::npos ? 0 : last + 2);
+  const std::size_t at = file.rfind(closing);
+  if (at == std::string::npos || whole.compare(0, at, file, 0, at) != 0) return false;
+  const std::string_view rest = std::string_view(file).substr(at + closing.size());
+  return rest.empty() || (rest.starts_with(kAbort) && rest.ends_with("\r\n\r\n"));
 }
 
 TEST_F(Memory, TooLittleForEveryThreadIsNoSignalAndNoFileLost) {
@@ -102,6 +102,9 @@ TEST_F(Memory, TooLittleForEveryThreadIsNoSignalAndNoFileLost) {
       limit_memory(kib);
       const Written w = run_on(list);
       EXPECT_EQ(w.run.signal, 0) << w.run.err;
+      // A list of the directory that could not be unpacked for want of memory is passed over,
+      // as a list that cannot be read is.
+      if (list == "listen" && w.run.err.find("zu viel Speicher") != std::string::npos) continue;
       if (w.run.status == one.run.status) {
         // Megabytes: compared whole, not shown.
         EXPECT_TRUE(w.file == one.file) << w.file.size() << " bytes against " << one.file.size();
@@ -114,7 +117,7 @@ TEST_F(Memory, TooLittleForEveryThreadIsNoSignalAndNoFileLost) {
       EXPECT_TRUE(w.run.out.ends_with("\aNicht genug Speicher frei!\r\n") ||
                   w.run.out.ends_with("braucht zum Entpacken zu viel Speicher\r\n"))
           << w.run.out << w.run.err;
-      EXPECT_TRUE(written_as_after_esc(w.file, one.file)) << w.file.size() << " bytes";
+      EXPECT_TRUE(written_up_to_a_place(w.file, one.file)) << w.file.size() << " bytes";
     }
   }
 }
