@@ -41,13 +41,7 @@ constexpr std::chrono::milliseconds kStopPoll{20};
 }  // namespace
 
 ReadAhead::ReadAhead(StopCheck& stop, std::size_t blocks, std::size_t block_size, ThreadStart start)
-    : stop_check_(stop), block_size_(block_size), start_(std::move(start)) {
-  for (std::size_t i = 0; i < blocks; ++i) {
-    // Left unfilled: only what a read puts there is ever looked at.
-    pool_.emplace_back(new char[block_size]);
-    free_.push_back(pool_.back().get());
-  }
-}
+    : stop_check_(stop), blocks_(blocks), block_size_(block_size), start_(std::move(start)) {}
 
 ReadAhead::~ReadAhead() {
   {
@@ -63,6 +57,12 @@ std::unique_ptr<AheadSource> ReadAhead::add(ListSource& from) {
   std::unique_ptr<AheadSource> list(new AheadSource(*this, from));
   {
     std::lock_guard<std::mutex> hold(lock_);
+    // Made with the first list: a run that reads none ahead never holds them.
+    for (std::size_t i = pool_.size(); i < blocks_; ++i) {
+      // Left unfilled: only what a read puts there is ever looked at.
+      pool_.emplace_back(new char[block_size_]);
+      free_.push_back(pool_.back().get());
+    }
     queue_.push_back(list.get());
   }
   changed_.notify_all();

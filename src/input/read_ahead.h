@@ -98,6 +98,7 @@ class ReadAhead {
 
   StopCheck& stop_check_;
   GivenUp given_up_;
+  const std::size_t blocks_;
   const std::size_t block_size_;
   std::vector<std::unique_ptr<char[]>> pool_;
   std::vector<char*> free_;
