@@ -53,18 +53,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::size_t block = 256 + fdp.ConsumeIntegralInRange<std::size_t>(0, 4096);
   zeb::fuzz::write_scratch_file("LIST", fdp.ConsumeRemainingBytesAsString());
 
-  // The channels live across runs: their buffers are large, and one run's output is of no use
-  // to the next.
-  static std::string out_text, err_text;
-  static zeb::Channel out(&out_text, zeb::LineEnds::kCrLf);
-  static zeb::Channel err(&err_text, zeb::LineEnds::kLf);
+  // Channels of their own for each run: a run may switch its standard output to UTF-8.
+  std::string out_text, err_text;
+  zeb::Channel out(&out_text, zeb::LineEnds::kCrLf);
+  zeb::Channel err(&err_text, zeb::LineEnds::kLf);
   zeb::ScreenConsole console(keys);
   auto program = std::make_unique<zeb::Program>(out, err, console, dir);
   program->run.read_block_size = block;
   zeb::run_program(*program, dir + "/zeb", args);
   out.flush();
   err.flush();
-  out_text.clear();
-  err_text.clear();
   return 0;
 }

@@ -1,23 +1,39 @@
-// A scratch directory on tmpfs for the fuzz targets: the program directory and the working
-// directory of every run, so nothing outside it is ever read, written or deleted.
+// A scratch directory for the fuzz targets: the program directory and the working directory
+// of every run, so nothing outside it is ever read, written or deleted. It is made in $TMPDIR
+// (else /tmp) and removed with everything in it when the target ends.
 #pragma once
 
 #include <fcntl.h>
+#include <ftw.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <climits>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 namespace zeb::fuzz {
 
+// Removes path and everything below it; links are removed, not followed.
+inline void remove_tree(const char* path) {
+  ::nftw(
+      path, [](const char* name, const struct stat*, int, struct FTW*) { return ::remove(name); },
+      16, FTW_DEPTH | FTW_PHYS);
+}
+
 inline const std::string& scratch_dir() {
+  // A plain array: the exit handler still finds the path after the statics are gone.
+  static char made[PATH_MAX];
   static const std::string dir = [] {
-    char templ[] = "/dev/shm/zeb-fuzz-XXXXXX";
-    const char* made = ::mkdtemp(templ);
-    std::string path = made != nullptr ? made : "/tmp";
-    if (::chdir(path.c_str()) != 0) ::abort();
-    return path;
+    const char* base = ::getenv("TMPDIR");
+    if (base == nullptr || *base == '\0') base = "/tmp";
+    if (std::snprintf(made, sizeof made, "%s/zeb-fuzz-XXXXXX", base) >= int{sizeof made} ||
+        ::mkdtemp(made) == nullptr || ::chdir(made) != 0)
+      ::abort();
+    ::atexit([] { remove_tree(made); });
+    return std::string(made);
   }();
   return dir;
 }
