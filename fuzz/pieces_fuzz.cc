@@ -239,6 +239,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::size_t tail = std::min(size, kChoices);
   const std::string list(reinterpret_cast<const char*>(data), size - tail);
   FuzzedDataProvider fdp(data + size - tail, tail);
+  const zeb::fuzz::InScratch in_scratch;
   const Case c = make_case(fdp, list);
   if (c.args[0] == kList) zeb::fuzz::write_scratch_file(kList, list);
   const Output one = run(c, 1);

@@ -32,6 +32,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider fdp(data, size);
   const std::string& dir = zeb::fuzz::scratch_dir();
+  const zeb::fuzz::InScratch in_scratch;
 
   std::vector<std::string> args;
   if (fdp.ConsumeBool()) args.push_back(dir + "/LIST");

@@ -1,6 +1,7 @@
 // A scratch directory for the fuzz targets: the program directory and the working directory
 // of every run, so nothing outside it is ever read, written or deleted. It is made in $TMPDIR
-// (else /tmp) and removed with everything in it when the target ends.
+// (else /tmp) and removed with everything in it when the target ends. Between runs the
+// working directory is the one the target was started in, where libFuzzer's own paths lead.
 #pragma once
 
 #include <fcntl.h>
@@ -30,13 +31,30 @@ inline const std::string& scratch_dir() {
     const char* base = ::getenv("TMPDIR");
     if (base == nullptr || *base == '\0') base = "/tmp";
     if (std::snprintf(made, sizeof made, "%s/zeb-fuzz-XXXXXX", base) >= int{sizeof made} ||
-        ::mkdtemp(made) == nullptr || ::chdir(made) != 0)
+        ::mkdtemp(made) == nullptr)
       ::abort();
     ::atexit([] { remove_tree(made); });
     return std::string(made);
   }();
   return dir;
 }
+
+// The scratch directory is the working directory while one is in scope.
+class InScratch {
+ public:
+  InScratch() : back_(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (back_ < 0 || ::chdir(scratch_dir().c_str()) != 0) ::abort();
+  }
+  ~InScratch() {
+    if (::fchdir(back_) != 0) ::abort();
+    ::close(back_);
+  }
+  InScratch(const InScratch&) = delete;
+  InScratch& operator=(const InScratch&) = delete;
+
+ private:
+  int back_;
+};
 
 inline void write_scratch_file(const std::string& name, std::string_view bytes) {
   std::string path = scratch_dir() + "/" + name;
