@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include <climits>
-#include <cstring>
 #include <string>
 #include <string_view>
 
