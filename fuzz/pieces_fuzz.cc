@@ -254,5 +254,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   print("one thread", one);
   print(("threads " + std::to_string(c.threads)).c_str(), several);
   if (several == one) return 0;
+  // The abort ends the process without its exit handlers; the input alone shows the case.
+  zeb::fuzz::remove_tree(zeb::fuzz::scratch_dir().c_str());
   std::abort();
 }
