@@ -29,6 +29,33 @@ class Threads : public ZebRun {
     list += "LAST.ZIP 1 dos";
     write_file("gross.lst", list);
   }
+
+  // A mode (its config, none where empty: -c; its arguments) on the large list with threads
+  // (every core where empty) writes what it writes on one core: standard output, standard
+  // error (but for the seconds of --stats), the status and the output file.
+  void expect_as_on_one(const std::string& config, std::vector<std::string> args,
+                        const std::string& threads) {
+    write_file("ZEB.ZEB", config);
+    args.insert(args.begin(), "gross.lst");
+    if (config.empty()) args.push_back("-c");
+    SCOPED_TRACE(config.substr(0, config.find('\n')) + " " + args[1] + " " + args.back());
+    std::filesystem::remove(path("out.txt"));
+    args.push_back("--threads=1");
+    const RunResult one = run(args);
+    const std::string one_file = file_exists("out.txt") ? read_file("out.txt") : "";
+    std::filesystem::remove(path("out.txt"));
+    args.pop_back();
+    if (!threads.empty()) args.push_back(threads);
+    const RunResult every = run(args);
+    const std::regex seconds(", [0-9.]+ Sekunden");
+    // Megabytes each: compared whole, not shown (a diff of them would take gigabytes).
+    EXPECT_TRUE(every.out == one.out) << every.out.size() << " bytes against " << one.out.size();
+    EXPECT_EQ(std::regex_replace(every.err, seconds, ""), std::regex_replace(one.err, seconds, ""));
+    EXPECT_EQ(every.status, one.status);
+    const std::string every_file = file_exists("out.txt") ? read_file("out.txt") : "";
+    EXPECT_TRUE(every_file == one_file)
+        << every_file.size() << " bytes against " << one_file.size();
+  }
 };
 
 TEST_F(Threads, LargeListOnTwoCoresAsOnOne) {
@@ -48,23 +75,7 @@ TEST_F(Threads, LargeListOnTwoCoresAsOnOne) {
       {"screenoutput\ntranslate_nonascii\n", {"dos", "-dout.txt"}},
       {"screenoutput\n", {"dos", "-dout.txt", "--utf8"}},
   };
-  for (auto [config, args] : modes) {
-    // Without a config of its own a mode reads none (-c).
-    write_file("ZEB.ZEB", config);
-    args.insert(args.begin(), "gross.lst");
-    if (config.empty()) args.push_back("-c");
-    args.push_back("--threads=1");
-    const RunResult one = run(args);
-    const std::string one_file = file_exists("out.txt") ? read_file("out.txt") : "";
-    args.back() = "--threads=2";
-    const RunResult two = run(args);
-    SCOPED_TRACE(config + args[1] + " " + args[args.size() - 2]);
-    // Megabytes each: compared whole, not shown (a diff of them would take gigabytes).
-    EXPECT_TRUE(two.out == one.out) << two.out.size() << " bytes against " << one.out.size();
-    EXPECT_EQ(two.err, one.err);
-    EXPECT_EQ(two.status, one.status);
-    EXPECT_TRUE((file_exists("out.txt") ? read_file("out.txt") : "") == one_file);
-  }
+  for (const auto& [config, args] : modes) expect_as_on_one(config, args, "--threads=2");
 }
 
 // More threads asked for than there are cores: every core searches, whatever the machine, and
@@ -93,24 +104,7 @@ TEST_F(Threads, CountsWithAnOutputFileOnEveryCoreAsOnOne) {
       {"screenoutput\n", {"windows", "-dout.txt", "--files-with-matches", "--null"}},
       {"screenoutput\n", {"windows", "-dout.txt", "--stats"}},
   };
-  const std::regex seconds(", [0-9.]+ Sekunden");
-  for (auto [config, args] : modes) {
-    write_file("ZEB.ZEB", config);
-    args.insert(args.begin(), "gross.lst");
-    if (config.empty()) args.push_back("-c");
-    args.push_back("--threads=1");
-    const RunResult one = run(args);
-    const std::string one_file = read_file("out.txt");
-    std::filesystem::remove(path("out.txt"));
-    args.pop_back();
-    const RunResult every = run(args);
-    SCOPED_TRACE(config.substr(0, config.find('\n')) + " " + args[1] + " " + args[3]);
-    EXPECT_TRUE(every.out == one.out) << every.out.size() << " bytes against " << one.out.size();
-    EXPECT_EQ(std::regex_replace(every.err, seconds, ""), std::regex_replace(one.err, seconds, ""));
-    EXPECT_EQ(every.status, one.status);
-    EXPECT_TRUE(read_file("out.txt") == one_file) << read_file("out.txt").size() << " bytes";
-    std::filesystem::remove(path("out.txt"));
-  }
+  for (const auto& [config, args] : modes) expect_as_on_one(config, args, "");
 }
 
 // SIGTERM while the results of a large list are written: what was written is what the abort
