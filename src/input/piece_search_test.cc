@@ -151,11 +151,12 @@ TEST(PieceSearch, FarEndsWriteWhatOneThreadWrites) {
   std::remove(name);
 }
 
-// The shared real lists, cut in pieces of a few KB, in a few modes.
+// The real lists, cut in pieces of a few KB, in a few modes.
 TEST(PieceSearch, RealListsInPiecesWriteWhatOneThreadWrites) {
   const unsigned cores = usable_cores();
   const std::vector<std::string> lists = real_list_paths();
-  if (lists.empty() || cores < 2) GTEST_SKIP() << "no real lists beside the clone, or one core";
+  ASSERT_FALSE(lists.empty()) << "no lists in " << real_list_dir();
+  if (cores < 2) GTEST_SKIP() << "one usable core";
   const std::vector<std::vector<std::string>> modes = {
       {"a", "-#=Area", "-#n"}, {"dos", "-#=Area", "-#eutil", "--json"}, {"a", "-f", "--count"}};
   for (const std::string& list : lists) {

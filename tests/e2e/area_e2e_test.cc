@@ -186,12 +186,12 @@ std::string read_bytes(const std::string& path) {
 
 // "Master List for Night Flight BBS" (17-Nov-1992), copied byte for byte from the public
 // repository jblang/walnut-cpm, ENTERPRS/C128/TEXT/AUSSIE.LST (blob f667514d; see
-// shared/data/filelists/SOURCES.md). Its areas open with "File Area : <name>".
+// tests/data/SOURCES.md). Its areas open with "File Area : <name>".
 class NightFlight : public ZebRun {
  protected:
   void SetUp() override {
     ZebRun::SetUp();
-    std::string list = read_bytes(ZEB_SOURCE_DIR "/tests/data/night-flight-master.lst");
+    std::string list = read_bytes(ZEB_SOURCE_DIR "/tests/data/filelists/night-flight-master.lst");
     ASSERT_EQ(list.size(), 13880u);
     write_file("night.lst", list);
     write_file("ZEB.ZEB",
@@ -228,13 +228,13 @@ TEST_F(NightFlight, ListingOfAllAreas) {
   EXPECT_EQ(r.status, 0);
 }
 
-// "Master Files Listing For Computer Country" (1993), framed in cp437 double-line boxes; read
-// from the shared data beside the clone when it is there (shared/data/filelists/SOURCES.md).
+// "Master Files Listing For Computer Country" (1993), framed in cp437 double-line boxes
+// (tests/data/SOURCES.md).
 class ComputerCountry : public ZebRun {};
 
 TEST_F(ComputerCountry, BoxedHeadingsTranslated) {
-  std::string list = read_bytes(ZEB_SOURCE_DIR "/../shared/data/filelists/computer-country-ra.lst");
-  if (list.empty()) GTEST_SKIP() << "shared/data/filelists is not beside the clone";
+  std::string list = read_bytes(ZEB_SOURCE_DIR "/tests/data/filelists/computer-country-ra.lst");
+  ASSERT_EQ(list.size(), 73353u);
   write_file("cc.lst", list);
   write_file("ZEB.ZEB",
              "areasign=\xBA Commodore\n"  // the opening boxes, not the closing ones

@@ -173,13 +173,13 @@ TEST_F(Json, StoppedRunIsNotComplete) {
   EXPECT_EQ(signalled.status, 128 + SIGTERM);
 }
 
-// Every shared real list and a collection of them, in a few modes: each line parses, the text
+// Every real list and a collection of them, in a few modes: each line parses, the text
 // lines are the plain run's through the test's own glyph table, line N of the list is the
 // entry's head line (json_check.py).
 TEST_F(Json, ParsesAndMatchesThePlainRunOnEveryRealList) {
   const std::string dir = real_list_dir();
   std::vector<std::string> lists = real_list_names();
-  if (lists.empty()) GTEST_SKIP() << "shared/data/filelists is not beside the clone";
+  ASSERT_FALSE(lists.empty()) << "no lists in " << dir;
   write_file("ZEB.ZEB", kBare + "areasign=Area\n");
   std::filesystem::create_directories(path("lists"));
   for (std::size_t i = 0; i < lists.size(); ++i) {
@@ -200,7 +200,7 @@ TEST_F(Json, ParsesAndMatchesThePlainRunOnEveryRealList) {
   lists.push_back("lists/every-byte.lst");
   lists.push_back("lists");  // the collection
   const std::string check = "python3 " ZEB_SOURCE_DIR "/tests/e2e/json_check.py " ZEB_SOURCE_DIR
-                            "/../shared/data/cp437.txt plain.txt json.txt";
+                            "/tests/data/cp437.txt plain.txt json.txt";
   for (const std::string& list : lists) {
     for (const std::vector<std::string>& mode :
          std::vector<std::vector<std::string>>{{"a"}, {"dos", "-iutil"}, {"a", "-f"}}) {

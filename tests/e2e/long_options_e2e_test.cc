@@ -17,11 +17,11 @@ namespace {
 
 const std::string kTitle = "ZEB 3.1 (ZANTO QUERBAN-TOLMIXERS)\n";
 
-// The glyphs of the 256 bytes, read from the shared table (shared/data/cp437.txt), not from
+// The glyphs of the 256 bytes, read from the test's own table (tests/data/cp437.txt), not from
 // the program: "XX U+YYYY glyph" per line.
 std::array<std::string, 256> glyph_table() {
   std::array<std::string, 256> table;
-  std::ifstream f(ZEB_SOURCE_DIR "/../shared/data/cp437.txt");
+  std::ifstream f(ZEB_SOURCE_DIR "/tests/data/cp437.txt");
   std::string line;
   while (std::getline(f, line)) {
     if (line.size() < 9 || line[2] != ' ' || line.compare(3, 2, "U+") != 0) continue;
@@ -158,11 +158,11 @@ TEST_F(LongOptionsRun, Utf8WritesGlyphsAndLineFeeds) {
             shown);
 }
 
-// Every shared real list, in a few modes: --utf8 writes the plain bytes through the glyph
+// Every real list, in a few modes: --utf8 writes the plain bytes through the glyph
 // table with CR LF as LF, to standard output and to the output file.
 TEST_F(LongOptionsRun, Utf8IsThePlainOutputAsGlyphsOnEveryRealList) {
   const std::vector<std::string> lists = real_list_paths();
-  if (lists.empty()) GTEST_SKIP() << "shared/data/filelists is not beside the clone";
+  ASSERT_FALSE(lists.empty()) << "no lists in " << real_list_dir();
   const auto glyphs = glyph_table();
   ASSERT_EQ(glyphs[0x82], "\u00e9");
   write_file("ZEB.ZEB",

@@ -16,10 +16,12 @@ class Packed : public ZebRun {
  protected:
   void SetUp() override {
     ZebRun::SetUp();
-    std::ifstream real(std::string(ZEB_SOURCE_DIR) + "/tests/data/night-flight-master.lst",
-                       std::ios::binary);
+    std::ifstream real(
+        std::string(ZEB_SOURCE_DIR) + "/tests/data/filelists/night-flight-master.lst",
+        std::ios::binary);
     std::stringstream bytes;
     bytes << real.rdbuf();
+    ASSERT_EQ(bytes.str().size(), 13880u);
     write_file("liste.lst", bytes.str());
   }
 

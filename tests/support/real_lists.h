@@ -1,5 +1,5 @@
-// The real file lists shared beside the clone (shared/data/filelists, its SOURCES.md aside),
-// for tests that run on each of them. A clone that stands alone has none: such tests skip.
+// The real file lists in the repository (tests/data/filelists, where tests/data/SOURCES.md
+// says where each came from), for tests that run on each of them.
 #pragma once
 
 #include <dirent.h>
@@ -11,7 +11,7 @@
 namespace zeb {
 
 inline std::string real_list_dir() {
-  return ZEB_SOURCE_DIR "/../shared/data/filelists";
+  return ZEB_SOURCE_DIR "/tests/data/filelists";
 }
 
 // The file names of the lists, in name order.
@@ -20,7 +20,7 @@ inline std::vector<std::string> real_list_names() {
   if (DIR* d = ::opendir(real_list_dir().c_str())) {
     while (const dirent* e = ::readdir(d)) {
       const std::string name = e->d_name;
-      if (name[0] != '.' && name != "SOURCES.md") names.push_back(name);
+      if (name[0] != '.') names.push_back(name);
     }
     ::closedir(d);
   }
