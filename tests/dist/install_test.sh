@@ -2,12 +2,15 @@
 # Installs the build twice into a scratch prefix: the layout (program and config in lib/zeb,
 # bin/zeb a link, man page, completion, examples), the installed zeb finding its config
 # through the link, and an edited ZEB.ZEB kept by the second install. Then the Debian
-# package: the config in /etc/zeb as a conffile, lib/zeb/ZEB.ZEB a link to it.
-#   install_test.sh BUILD_DIR
+# package: the config in /etc/zeb as a conffile, lib/zeb/ZEB.ZEB a link to it. It builds in a
+# tree of its own, without the tests: cpack builds every target of its tree, and in the tree
+# the suite runs from it would relink the test binary under the tests running beside it.
+#   install_test.sh SOURCE_DIR [CXX_COMPILER]
 set -uo pipefail
-build=${1:?build directory}
+source=${1:?source directory}
 work=$(mktemp -d /tmp/zeb-install-XXXXXX)
 trap 'rm -rf "$work"' EXIT
+build=$work/build
 prefix=$work/prefix
 fails=0
 check() {  # check NAME CONDITION...
@@ -15,6 +18,14 @@ check() {  # check NAME CONDITION...
   shift
   if "$@"; then echo "ok   $name"; else echo "FAIL $name"; fails=$((fails + 1)); fi
 }
+
+# A debug build: what is checked is the layout, and it compiles in half the time.
+if ! { cmake -S "$source" -B "$build" -DZEB_TESTS=OFF -DCMAKE_BUILD_TYPE=Debug \
+    ${2:+"-DCMAKE_CXX_COMPILER=$2"} && cmake --build "$build" -j "$(nproc)"; } >"$work/build.log" 2>&1; then
+  cat "$work/build.log"
+  echo "FAIL the build of its own tree"
+  exit 1
+fi
 install() { cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1; }
 # The installed zeb as a user without a config of their own starts it.
 zeb() { env -u ZEB_HOME -u XDG_CONFIG_HOME HOME="$work/home" "$prefix/bin/zeb" "$@"; }
