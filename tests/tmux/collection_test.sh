@@ -16,6 +16,7 @@ done
 gzip -n "$WORK"/coll/l*[05].lst
 slow_reader='while IFS= read -r -N 4096 c; do printf "%s" "$c"; sleep 0.01; done; printf "%s" "$c"'
 start_session "(LC_ALL=C; ZEB_HOME=$WORK $ZEB coll/ treffer | { $slow_reader; } > out.txt; exit \${PIPESTATUS[0]})"
+wait_raw
 sleep 1
 keys Escape
 status=$(wait_done 30)

@@ -15,8 +15,8 @@ check "banner light cyan on blue" bash -c "$T capture-pane -p -e -t t | head -1 
 keys Escape
 status=$(wait_done)
 check "Esc at the prompt ends with 0" test "$status" = 0
-check "line 25 cleared after Esc" bash -c "[ -z \"\$($T capture-pane -p -t t | sed -n 25p | tr -d ' ')\" ]"
-check "first screen stays visible" bash -c "$T capture-pane -p -t t | grep -qF 'Switches:'"
+check "line 25 cleared after Esc" eventually bash -c "[ -z \"\$($T capture-pane -p -t t | sed -n 25p | tr -d ' ')\" ]"
+check "first screen stays visible" wait_for 'Switches:'
 # The banner fits its row: the page keeps its rows and the shell's prompt lands on an empty one.
 check "banner on one row" test -z "$(row 2)"
 check "last text line on row 23" bash -c "[[ '$(row 23)' == *'(Natürlich nur'* ]]"
@@ -28,12 +28,13 @@ start_session "ZEB_HOME=$WORK $ZEB liste.lst"
 wait_for "Eine beliebige Taste"
 keys x
 status=$(wait_done)
-check "examples after another key" bash -c "$T capture-pane -p -t t | grep -qF 'Beispiele:'"
+check "examples after another key" wait_for 'Beispiele:'
 check "status 0 after the examples" test "$status" = 0
 
 # Esc during a search: a slowly fed list, stopped after a few entries were written.
 slow_list='for i in $(seq 1 100000); do echo "F$i.ZIP 1 treffer"; sleep 0.01; done'
 start_session "ZEB_HOME=$WORK $ZEB <($slow_list) treffer -dout.txt -l"
+wait_raw
 sleep 1
 keys Escape
 status=$(wait_done 10)
@@ -48,7 +49,8 @@ check "terminal settings restored after Esc" same_terminal_settings
 { printf 'T.ZIP 1 treffer\n'; yes 'F.ZIP 1 nichts' | head -n 500000; } | gzip -9 > "$WORK/teil.gz"
 for i in $(seq 800); do cat "$WORK/teil.gz"; done > "$WORK/gross.gz"
 start_session "ZEB_HOME=$WORK $ZEB gross.gz treffer -dout.txt -l"
-sleep 2
+wait_raw
+sleep 1
 keys Escape
 status=$(wait_done 10)
 last=$(tr -d '\r' < "$WORK/out.txt" | grep -v '^$' | tail -1)
@@ -81,6 +83,7 @@ zeb_pid() { pgrep -x -P "$($T display -p -t t '#{pane_pid}')" zeb; }
 for sig in INT TERM HUP; do
   code=$((128 + $(kill -l "$sig")))
   start_session "ZEB_HOME=$WORK $ZEB <($slow_list) treffer -dout.txt"
+  wait_raw
   sleep 1
   kill -"$sig" "$(zeb_pid)"
   status=$(wait_done 10)
@@ -105,7 +108,7 @@ kill -TERM "$(zeb_pid)"
 status=$(wait_done 10)
 check "SIGTERM ends the mask" test "$status" = 143
 check "terminal settings restored after SIGTERM in the mask" same_terminal_settings
-check "normal screen back after the mask" test "$($T display -p -t t '#{alternate_on}')" = 0
+check "normal screen back after the mask" eventually alternate_off
 
 # A search that draws nothing needs raw input for the Esc poll and nothing else: no escape
 # sequence reaches the terminal, whatever TERM says.
@@ -129,13 +132,13 @@ done
 start_session "env TERM=dumb ZEB_HOME=$WORK $ZEB liste.lst -!"
 status=$(wait_done)
 check "TERM dumb: the mask ends with 0" test "$status" = 0
-check "TERM dumb: the mask says it needs a terminal" wait_for "zeb: Die Eingabemaske braucht ein Terminal." 1
+check "TERM dumb: the mask says it needs a terminal" wait_for "zeb: Die Eingabemaske braucht ein Terminal."
 
 # Results on the terminal: cp437 glyphs as UTF-8, a list's escape sequences never raw.
 printf 'B.ZIP 1 Gr\x94\xe1e \x1b[31mROT\x1b[2J\r\n' > "$WORK/glyphs.lst"
 start_session "ZEB_HOME=$WORK $ZEB glyphs.lst rot -l"
 status=$(wait_done)
-check "umlauts shown as glyphs" bash -c "$T capture-pane -p -t t | grep -qF 'B.ZIP 1 Größe ←[31mROT←[2J'"
+check "umlauts shown as glyphs" wait_for 'B.ZIP 1 Größe ←[31mROT←[2J'
 check "status of the glyph search" test "$status" = 1
 
 # On a terminal the places of the term are lit; through a pipe nothing is coloured.
@@ -143,7 +146,7 @@ printf 'A.ZIP 1 Ein Rotfilter, ROT\r\n' > "$WORK/farbe.lst"
 start_session "env -u NO_COLOR -u GREP_COLORS ZEB_HOME=$WORK $ZEB farbe.lst rot -l" log
 status=$(wait_done)
 check "status of the coloured search" test "$status" = 1
-check "the term lit on the terminal" bash -c "sleep 0.2; grep -qF \$'Ein \\e[01;31mRot\\e[mfilter, \\e[01;31mROT\\e[m' '$WORK/out.log'"
+check "the term lit on the terminal" eventually grep -qF $'Ein \e[01;31mRot\e[mfilter, \e[01;31mROT\e[m' "$WORK/out.log"
 start_session "ZEB_HOME=$WORK $ZEB farbe.lst rot -l | cat" log
 status=$(wait_done)
 check "the search through a pipe finds" wait_for "A.ZIP 1 Ein Rotfilter, ROT"

@@ -31,7 +31,8 @@ shell_ends
 # Ctrl+Z during a search, then bg: it goes on in the background to its end.
 start_shell
 type_line "stty -g > stty.before; $ZEB $(slow_list 200) treffer -dout.txt > /dev/null"
-sleep 1.5
+eventually zeb_running
+sleep 1
 keys C-z
 wait_for Stopped
 type_line 'bg; sleep 1; jobs -l > jobs2.txt; wait %1; echo $? > job2.status; stty -g > stty.after'
@@ -45,7 +46,7 @@ shell_ends
 # The mask started with & waits, stopped, until fg, and draws nothing before.
 start_shell
 type_line "$ZEB liste.lst -! &"
-type_line 'sleep 1; jobs -l > jobs3.txt'
+type_line 'for i in $(seq 300); do jobs -l | grep -q Stopped && break; sleep 0.1; done; jobs -l > jobs3.txt'
 wait_file jobs3.txt
 check "the mask in the background is stopped" grep -q Stopped "$WORK/jobs3.txt"
 check "... having drawn nothing" bash -c "! $T capture-pane -p -t t | grep -qF Suchstrings"
@@ -61,19 +62,21 @@ start_shell
 hits='printf "F1.ZIP 1 treffer\nF2.ZIP 1 treffer\nX.ZIP 1 nichts\n"'
 type_line 'stty -g > stty.before'
 type_line "{ $hits; sleep 100; } | $ZEB - treffer"
-sleep 1.5
+# Results on a terminal show as they are found: the writer has fallen silent after them.
+wait_for "F2.ZIP 1 treffer"
 keys C-c
 wait_for "Bis zum Abbruch"
-sleep 0.5
+wait_prompt
 type_line 'echo $? > c.status'
 wait_file c.status
 check "Ctrl+C on a silent list ends with 130" test "$(cat "$WORK/c.status")" = 130
 check "... its entries on the terminal" wait_for "F2.ZIP 1 treffer" 1
 check "... with the abort text" wait_for "Bis zum Abbruch der Suche gefundene Files: 2" 1
 type_line "{ $hits; sleep 100; } | $ZEB - treffer -dout.txt"
+eventually zeb_running
 sleep 1.5
 keys C-c
-sleep 1
+wait_prompt
 type_line 'echo $? > c2.status; stty -g > stty.after'
 wait_file c2.status
 check "... the same into the output file" test "$(cat "$WORK/c2.status")" = 130 -a "$(found)" = 2

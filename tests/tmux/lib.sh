@@ -1,5 +1,10 @@
 # Helpers for driving zeb in a private tmux server: one 80x25 session per test.
 # Usage: source lib.sh; start_session 'command'; wait_for TEXT; keys ...; wait_done; stop_session
+# tmux draws what the program wrote some time after it was written, and the terminal throws
+# away keys not yet read when Ctrl+Z or Ctrl+C comes: a test waits for the screen it expects
+# (wait_for, eventually) before the next key or check, never for a fixed time. The waits give
+# up after LIMIT seconds, long enough for a loaded machine.
+LIMIT=30
 command -v tmux >/dev/null || { echo "tmux missing: skipped"; exit 77; }
 
 ZEB=${ZEB:?path of the zeb binary}
@@ -59,7 +64,7 @@ start_shell() {
 type_line() { keys -l "$1"; keys Enter; }
 # wait_file NAME [SECONDS]: waits until the scratch directory holds NAME, not empty.
 wait_file() {
-  local end=$(( $(date +%s) + ${2:-10} ))
+  local end=$(( $(date +%s) + ${2:-$LIMIT} ))
   until [ -s "$WORK/$1" ]; do
     if [ "$(date +%s)" -ge "$end" ]; then echo "timed out waiting for $1"; screen; return 1; fi
     sleep 0.05
@@ -73,7 +78,7 @@ keys() { $T send-keys -t t "$@"; }
 
 # wait_for TEXT [SECONDS]: polls the screen until TEXT shows.
 wait_for() {
-  local end=$(( $(date +%s) + ${2:-10} ))
+  local end=$(( $(date +%s) + ${2:-$LIMIT} ))
   until screen | grep -qF -- "$1"; do
     if [ "$(date +%s)" -ge "$end" ]; then
       echo "timed out waiting for: $1"; screen; return 1
@@ -82,9 +87,30 @@ wait_for() {
   done
 }
 
+# eventually COMMAND...: polls until COMMAND succeeds (a screen or a terminal state that
+# follows from what was written); shows the screen when it never does.
+eventually() {
+  local end=$(( $(date +%s) + LIMIT ))
+  until "$@"; do
+    if [ "$(date +%s)" -ge "$end" ]; then echo "never: $*"; screen; return 1; fi
+    sleep 0.05
+  done
+}
+alternate_off() { test "$($T display -p -t t '#{alternate_on}')" = 0; }
+# zeb_running: a zeb has the session's terminal (the shell's job has started).
+zeb_running() {
+  local tty
+  tty=$($T display -p -t t '#{pane_tty}')
+  pgrep -x -t "${tty#/dev/}" zeb >/dev/null
+}
+# wait_prompt: the shell's prompt stands on the cursor's row, so that it reads the next line
+# (keys typed while a job still runs go to the job).
+at_prompt() { test "$(row $(( $($T display -p -t t '#{cursor_y}') + 1 )) | sed 's/ *$//')" = '$'; }
+wait_prompt() { eventually at_prompt; }
+
 # wait_done [SECONDS]: waits for the program to end; prints its exit status.
 wait_done() {
-  local end=$(( $(date +%s) + ${1:-10} ))
+  local end=$(( $(date +%s) + ${1:-$LIMIT} ))
   until [ -f "$WORK/status" ]; do
     if [ "$(date +%s)" -ge "$end" ]; then echo "timeout"; return 1; fi
     sleep 0.05
@@ -99,7 +125,7 @@ check() {  # check NAME CONDITION...
 
 # wait_stopped: waits until the job has stopped; resume: the shell's fg.
 wait_stopped() {
-  local end=$(( $(date +%s) + 10 ))
+  local end=$(( $(date +%s) + LIMIT ))
   until [ -e "$WORK/stopped" ]; do
     if [ "$(date +%s)" -ge "$end" ]; then echo "never stopped"; return 1; fi
     sleep 0.05
@@ -108,7 +134,7 @@ wait_stopped() {
 resume() { touch "$WORK/cont"; }
 # wait_raw: waits until the program has put the terminal into raw input (a search polls).
 wait_raw() {
-  local tty end=$(( $(date +%s) + 10 ))
+  local tty end=$(( $(date +%s) + LIMIT ))
   tty=$($T display -p -t t '#{pane_tty}')
   until stty -a -F "$tty" | grep -q -- '-icanon'; do
     if [ "$(date +%s)" -ge "$end" ]; then echo "never raw"; return 1; fi

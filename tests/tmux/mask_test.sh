@@ -10,7 +10,7 @@ printf 'A.ZIP 1 erste Gr\x94\xe1e\r\nB.ZIP 2 zweite Gr\x94\xe1e\r\nC.ZIP 3 dritt
 
 # wait_gone TEXT: polls until TEXT has left the screen.
 wait_gone() {
-  local end=$(( $(date +%s) + 10 ))
+  local end=$(( $(date +%s) + LIMIT ))
   while screen | grep -qF -- "$1"; do
     if [ "$(date +%s)" -ge "$end" ]; then echo "still there: $1"; screen; return 1; fi
     sleep 0.05
@@ -21,7 +21,7 @@ mark() { screen | sed -n "$1p" | cut -c "$2"; }  # mark ROW COLUMN, glyphs count
 # Terms with an umlaut typed as UTF-8, the toggles, each dialog opened and closed, Ctrl+J.
 start_session "ZEB_HOME=$WORK $ZEB liste.lst -! -l > out.txt"
 wait_for "Suchstrings"
-check "mask shows the config file" bash -c "$T capture-pane -p -t t | sed -n 25p | grep -qF 'CFG: $WORK/ZEB.ZEB'"
+check "mask shows the config file" eventually bash -c "$T capture-pane -p -t t | sed -n 25p | grep -qF 'CFG: $WORK/ZEB.ZEB'"
 keys -l 'größe'
 keys Down
 keys -l 'erste'
@@ -29,7 +29,7 @@ keys F2
 wait_for "Filename    [X]"
 keys F2 F3
 wait_for "Neufiles    [X]"
-check "F2 twice leaves the mark off" test "$(screen | sed -n 6p | grep -c 'Filename    \[ \]')" = 1
+check "F2 twice leaves the mark off" eventually bash -c "$T capture-pane -p -t t | sed -n 6p | grep -qF 'Filename    [ ]'"
 keys F3
 wait_for "Neufiles    [ ]"
 keys F1
@@ -52,12 +52,12 @@ keys M-c
 wait_for "Aktuelles Config-File (.ZEB)"
 keys Escape
 wait_gone "Aktuelles Config-File (.ZEB)"
-check "fields kept through the dialogs" bash -c "$T capture-pane -p -t t | grep -qF 'SUCH:    erste'"
+check "fields kept through the dialogs" wait_for "SUCH:    erste"
 keys C-j
 status=$(wait_done)
 check "accept searches with the typed terms" test "$(tr -d '\r' < "$WORK/out.txt")" = "$(printf 'A.ZIP 1 erste Gr\x94\xe1e\nB.ZIP 2 zweite Gr\x94\xe1e')"
 check "status is the found count" test "$status" = 2
-check "alternate screen left" test "$($T display -p -t t '#{alternate_on}')" = 0
+check "alternate screen left" eventually alternate_off
 check "terminal settings restored after the mask" same_terminal_settings
 
 # Ctrl+Z suspends as in any full-screen program: the terminal put back, the process stopped;
@@ -65,9 +65,11 @@ check "terminal settings restored after the mask" same_terminal_settings
 start_session "ZEB_HOME=$WORK $ZEB liste.lst -! -l > out.txt" jobs
 wait_for "Suchstrings"
 keys -l 'erste'
+# Keys not yet read when Ctrl+Z comes are thrown away by the terminal.
+wait_for "SUCH:    erste"
 keys C-z
 check "Ctrl+Z stops the mask" wait_stopped
-check "normal screen back for the stop" test "$($T display -p -t t '#{alternate_on}')" = 0
+check "normal screen back for the stop" eventually alternate_off
 check "terminal settings back for the stop" cmp -s "$WORK/stty.before" "$WORK/stty.stopped"
 resume
 check "fg draws the mask again as it was" wait_for "SUCH:    erste"
@@ -157,9 +159,10 @@ printf 'nobeep\nmask\neditor=sh %s/editor.sh\n' "$WORK" > "$WORK/ZEB.ZEB"
 start_session "ZEB_HOME=$WORK $ZEB liste.lst -l > out.txt"
 wait_for "Suchstrings"
 keys C-e
-end=$(( $(date +%s) + 10 ))
+end=$(( $(date +%s) + LIMIT ))
 until [ -e "$WORK/editor.saw" ] || [ "$(date +%s)" -ge "$end" ]; do sleep 0.05; done
-sleep 0.2
+# From here on keys wait for the mask of the reload: the editor reads none, and the terminal
+# keeps them when the mask takes it again.
 wait_for "Suchstrings"
 keys -l 'dritte'
 keys C-j
@@ -177,7 +180,8 @@ keys C-e
 check "a failed editor shows on the mask" wait_for 'Editor "zeb-no-such-editor": nicht gefunden - weiter mit einer Taste'
 check "the mask is still shown with it" wait_for "Suchstrings" 1
 keys x
-check "a key goes on to the reload" wait_for "CFG: $WORK/ZEB.ZEB"
+check "a key goes on to the reload" wait_gone 'Editor "zeb-no-such-editor"'
+wait_for "CFG: $WORK/ZEB.ZEB"
 keys Escape
 check "the reloaded mask ends with Esc" test "$(wait_done)" = 0
 
