@@ -11,8 +11,10 @@ printf 'A.ZIP 1 erste\n' > "$WORK/liste.lst"
 # A list fed slowly (n lines over n/50 seconds).
 slow_list() { echo "<(for i in \$(seq 1 $1); do echo \"F\$i.ZIP 1 treffer\"; sleep 0.02; done)"; }
 found() { grep -c '^F[0-9]*\.ZIP' "$WORK/out.txt"; }
-# shell_ends: the shell exits and with it the session.
+# shell_ends: the shell exits and with it the session (once it is back at its prompt: a
+# program that ends throws away the keys it has not read).
 shell_ends() {
+  wait_prompt
   type_line 'exit'
   wait_done > /dev/null
 }
