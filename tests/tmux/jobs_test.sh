@@ -62,21 +62,23 @@ shell_ends
 # shell drops the rest of a line whose job Ctrl+C ended: the status is asked for on its own.)
 start_shell
 hits='printf "F1.ZIP 1 treffer\nF2.ZIP 1 treffer\nX.ZIP 1 nichts\n"'
+# Past the first 512 bytes, which are read before the list's packing is known, results on a
+# terminal show as they are found: the writer has fallen silent after them.
+more_hits="$hits; printf 'Y.ZIP 1 nichts\n%.0s' {1..40}"
 type_line 'stty -g > stty.before'
-type_line "{ $hits; sleep 100; } | $ZEB - treffer"
-# Results on a terminal show as they are found: the writer has fallen silent after them.
-wait_for "F2.ZIP 1 treffer"
+type_line "{ $more_hits; sleep 100; } | $ZEB - treffer"
+eventually a_row_is "F2.ZIP 1 treffer"
 keys C-c
 wait_for "Bis zum Abbruch"
 wait_prompt
 type_line 'echo $? > c.status'
 wait_file c.status
 check "Ctrl+C on a silent list ends with 130" test "$(cat "$WORK/c.status")" = 130
-check "... its entries on the terminal" wait_for "F2.ZIP 1 treffer" 1
-check "... with the abort text" wait_for "Bis zum Abbruch der Suche gefundene Files: 2" 1
+check "... its entries on the terminal" a_row_is "F2.ZIP 1 treffer"
+check "... with the abort text" a_row_is "Bis zum Abbruch der Suche gefundene Files: 2"
+# Within the first 512 bytes: the run waits for the rest of them.
 type_line "{ $hits; sleep 100; } | $ZEB - treffer -dout.txt"
-eventually zeb_running
-sleep 1.5
+eventually zeb_idle
 keys C-c
 wait_prompt
 type_line 'echo $? > c2.status; stty -g > stty.after'

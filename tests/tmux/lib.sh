@@ -96,12 +96,25 @@ eventually() {
     sleep 0.05
   done
 }
+# a_row_is TEXT: a row of the screen is TEXT and nothing else (a typed command line that
+# holds TEXT is no such row).
+a_row_is() { screen | sed 's/ *$//' | grep -qxF -- "$1"; }
 alternate_off() { test "$($T display -p -t t '#{alternate_on}')" = 0; }
 # zeb_running: a zeb has the session's terminal (the shell's job has started).
 zeb_running() {
   local tty
   tty=$($T display -p -t t '#{pane_tty}')
   pgrep -x -t "${tty#/dev/}" zeb >/dev/null
+}
+# zeb_idle: that zeb sleeps in its wait for input, having taken what there was (looked at
+# twice, apart, so that a wait before the first bytes came is not taken for it).
+zeb_idle() {
+  local tty pid
+  tty=$($T display -p -t t '#{pane_tty}')
+  pid=$(pgrep -x -t "${tty#/dev/}" zeb) || return 1
+  [ "$(cat "/proc/$pid/wchan" 2>/dev/null)" = do_sys_poll ] || return 1
+  sleep 0.3
+  [ "$(cat "/proc/$pid/wchan" 2>/dev/null)" = do_sys_poll ]
 }
 # wait_prompt: the shell's prompt stands on the cursor's row, so that it reads the next line
 # (keys typed while a job still runs go to the job).
