@@ -8,18 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "support/sanitizers.h"
 #include "support/test_archives.h"
 #include "zeb_runner.h"
-
-// AddressSanitizer reserves terabytes of address space at start: no limit a run could meet
-// leaves it room to start at all.
-#if defined(__SANITIZE_ADDRESS__)
-#define ZEB_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ZEB_UNDER_ASAN 1
-#endif
-#endif
 
 namespace zeb::test {
 namespace {
@@ -73,9 +64,9 @@ bool written_up_to_a_place(const std::string& file, const std::string& whole) {
 }
 
 TEST_F(Memory, TooLittleForEveryThreadIsNoSignalAndNoFileLost) {
-#ifdef ZEB_UNDER_ASAN
-  GTEST_SKIP() << "AddressSanitizer needs more address space than any limit here";
-#endif
+  // AddressSanitizer reserves terabytes of address space at start: no limit a run could meet
+  // leaves it room to start at all.
+  if (kUnderSanitizers) GTEST_SKIP() << "AddressSanitizer needs more address space than any limit";
   // A run that waits for a thread that failed never ends.
   limit_time(std::chrono::seconds(60));
   // Large enough to be searched in pieces on every core.

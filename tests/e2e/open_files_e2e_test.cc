@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/sanitizers.h"
 #include "zeb_runner.h"
 
 namespace zeb::test {
@@ -29,6 +30,11 @@ struct Limit {
 const Limit kLimits[] = {{16, 0}, {24, 0}, {32, 0}, {16, 6}};
 const std::vector<std::string> kThreads[] = {
     {"--threads=1"}, {"--threads=2"}, {"--threads=8"}, {"--threads=15"}, {}};
+
+// A run takes every descriptor its limit leaves, and the sanitizers look at memory through a
+// pipe of their own: at the limit they take their checks for faults.
+constexpr const char* kSanitizersNeedDescriptors =
+    "the sanitizers need descriptors of their own beyond the limit";
 
 class OpenFileLimit : public ZebRun {
  protected:
@@ -61,6 +67,7 @@ class OpenFileLimit : public ZebRun {
 // A chain of 2,000 directories with 21 lists along it, some before the way down and some
 // found on the way back up: far deeper than any limit lets the walk hold open.
 TEST_F(OpenFileLimit, DeepTreeIsSearchedWhole) {
+  if (kUnderSanitizers) GTEST_SKIP() << kSanitizersNeedDescriptors;
   std::string dir = "deep/";
   for (int depth = 0; depth < 2000; ++depth, dir += "d/") {
     if (depth % 100 != 0 && depth != 1999) continue;
@@ -81,6 +88,7 @@ TEST_F(OpenFileLimit, DeepTreeIsSearchedWhole) {
 // searched while others are opened; a link that leads nowhere is still the one list passed
 // over, in its place.
 TEST_F(OpenFileLimit, EveryListOfALargeDirectoryIsSearched) {
+  if (kUnderSanitizers) GTEST_SKIP() << kSanitizersNeedDescriptors;
   std::filesystem::create_directories(path("flat"));
   for (int i = 0; i < 2000; ++i) {
     const std::string name = "flat/l" + std::to_string(10000 + i) + ".lst";
