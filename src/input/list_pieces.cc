@@ -28,6 +28,15 @@ long pread_some(int fd, char* buffer, std::size_t size, std::uint64_t at) {
   }
 }
 
+// Where the data of the file go on at or after at: at itself where there is no hole there
+// (or the file system does not tell), the file's size when none follow.
+std::uint64_t data_from(int fd, std::uint64_t at, std::uint64_t size) {
+  const off_t data = ::lseek(fd, static_cast<off_t>(at), SEEK_DATA);
+  if (data >= 0)
+    return static_cast<std::uint64_t>(data) > at ? static_cast<std::uint64_t>(data) : at;
+  return errno == ENXIO && size > at ? size : at;
+}
+
 // The kIndent blanks of an indented line, compared eight bytes at a time.
 bool blanks_at(const char* p) {
   static_assert(kIndent > 8 && kIndent <= 16);
@@ -118,6 +127,10 @@ void PieceBounds::open_after(std::uint64_t start) {
 
 // Every look begins where no end has been found before it, so whatever end one finds is the
 // end; one that comes after another has looked further only adds what lies beyond.
+std::uint64_t PieceBounds::past_hole(std::uint64_t at) const {
+  return data_from(fd_, at, cut_.size);
+}
+
 void PieceBounds::record(const Look& look) {
   bytes_looked_ += look.bytes;
   // A reader's look at the end of a piece that another has found before the next was taken.
@@ -156,6 +169,9 @@ void PieceBounds::look_ahead(std::unique_lock<std::mutex>& hold, std::vector<cha
       look.end = kToTheEnd;
     } else {
       look.clear = base + seen + 1;
+      // A hole of the file holds zeros, no line feed: no line starts in it but where the byte
+      // before it is one.
+      if (scratch[seen] != '\n') look.clear = past_hole(look.clear);
     }
   }
   hold.lock();

@@ -86,6 +86,7 @@ class PieceBounds {
   // Looks at a window from clear on; the lock is let go meanwhile.
   void look_ahead(std::unique_lock<std::mutex>& hold, std::vector<char>& scratch);
   void record(const Look& look);
+  std::uint64_t past_hole(std::uint64_t at) const;
 
   const int fd_;
   const PieceCut cut_;

@@ -59,14 +59,19 @@ struct NoStop final : StopCheck {
 
 // The pieces of list cut every piece bytes, found on one thread: each is taken, then read, or
 // all taken ahead of the reads (then the takes look for every end). Gives each piece's first
-// byte and its bytes.
+// byte and its bytes. The bytes from hole_at on are written after a hole of hole bytes.
 std::vector<std::pair<std::uint64_t, std::string>> pieces(const std::string& list,
-                                                          std::uint64_t piece, bool take_ahead) {
+                                                          std::uint64_t piece, bool take_ahead,
+                                                          std::size_t hole_at = 0,
+                                                          std::size_t hole = 0) {
   char name[] = "/tmp/zeb-cut-XXXXXX";
   const int fd = ::mkstemp(name);
   EXPECT_GE(fd, 0);
-  EXPECT_EQ(::write(fd, list.data(), list.size()), static_cast<ssize_t>(list.size()));
-  PieceBounds bounds(fd, PieceCut{list.size(), piece}, take_ahead ? 1000 : 1);
+  EXPECT_EQ(::write(fd, list.data(), hole_at), static_cast<ssize_t>(hole_at));
+  ::lseek(fd, static_cast<off_t>(hole), SEEK_CUR);
+  const std::size_t rest = list.size() - hole_at;
+  EXPECT_EQ(::write(fd, list.data() + hole_at, rest), static_cast<ssize_t>(rest));
+  PieceBounds bounds(fd, PieceCut{list.size() + hole, piece}, take_ahead ? 1000 : 1);
   NoStop stop;
   std::vector<char> scratch;
   std::vector<std::uint64_t> starts;
@@ -124,6 +129,45 @@ TEST(PieceBounds, PiecesBeginAtLinesThatAreNotIndented) {
         EXPECT_EQ(got[i].first, c.expected[i].first) << c.list.substr(0, 20) << " piece " << i;
         EXPECT_TRUE(got[i].second == c.expected[i].second)
             << c.list.substr(0, 20) << " piece " << i << " of " << got[i].second.size();
+      }
+    }
+  }
+}
+
+// A hole in the file (zeros) is passed over where the look meets it, but for a line that
+// begins at its first byte: zeros are no indented line.
+TEST(PieceBounds, HolesHoldNoLineFeedButMayBeginALine) {
+  constexpr std::size_t kHole = std::size_t{1} << 20;
+  const std::string zeros(kHole, '\0');
+  // Indented lines up to the hole, the last line feed just before it, where the first look
+  // for the end of a piece of 4096 bytes ends.
+  std::string indented = "A.ZIP 1\n";
+  while (indented.size() < 8192 - 40) indented += "              mehr\n";
+  indented += "              " + std::string(8192 - indented.size() - 15, 'x') + "\n";
+  using Pieces = std::vector<std::pair<std::uint64_t, std::string>>;
+  struct Case {
+    std::string list;
+    std::size_t hole_at;
+    std::uint64_t piece;
+    Pieces expected;
+  } cases[] = {
+      {"A.ZIP 1 eins\nB.ZIP 2\n",
+       5,
+       100,
+       {{0, "A.ZIP" + zeros + " 1 eins\n"}, {kHole + 13, "B.ZIP 2\n"}}},
+      {"A.ZIP 1 eins\nB.ZIP 2\n", 13, 100, {{0, "A.ZIP 1 eins\n" + zeros + "B.ZIP 2\n"}}},
+      {indented + "\nC.ZIP\n",
+       8192,
+       4096,
+       {{0, indented}, {8192, zeros + "\n"}, {8193 + kHole, "C.ZIP\n"}}},
+  };
+  for (const Case& c : cases) {
+    for (const bool ahead : {false, true}) {
+      const Pieces got = pieces(c.list, c.piece, ahead, c.hole_at, kHole);
+      ASSERT_EQ(got.size(), c.expected.size()) << c.hole_at << (ahead ? " ahead" : "");
+      for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].first, c.expected[i].first) << c.hole_at << " piece " << i;
+        EXPECT_TRUE(got[i].second == c.expected[i].second) << c.hole_at << " piece " << i;
       }
     }
   }
