@@ -203,11 +203,13 @@ PieceBounds::Limit PieceBounds::limit(std::uint64_t n, std::uint64_t at) const {
   if (n + 1 < taken_) return {.end = starts_[(n + 1) % starts_.size()], .final = true};
   if (open_.error != 0) return {.error = open_.error};
   if (open_.end) return {.end = *open_.end, .final = true};
-  return {.end = at < open_.clear ? open_.clear : at};
+  if (at < open_.clear) return {.end = open_.clear};
+  return {.end = at, .first = open_.first};
 }
 
-void PieceBounds::found(const Look& look) {
+void PieceBounds::found(const Look& look, bool first) {
   std::lock_guard<std::mutex> hold(lock_);
+  if (first && look.n + 1 == taken_) open_.first = false;
   record(look);
 }
 
@@ -229,7 +231,7 @@ long PieceSource::read(char* buffer, std::size_t size) {
     if (limit.error != 0) return fail(limit.error);
     limit_ = limit.end;
     final_ = limit.final;
-    if (!final_ && limit_ == at_) return read_looking(buffer, size);
+    if (!final_ && limit_ == at_) return read_looking(buffer, size, limit.first);
   }
   if (limit_ - at_ < size) size = static_cast<std::size_t>(limit_ - at_);
   const long n = pread_some(bounds_.fd(), buffer, size, at_);
@@ -242,7 +244,9 @@ long PieceSource::read(char* buffer, std::size_t size) {
 // The line start at at_ (after the byte before it) and those after the line feeds read, as
 // far as their blanks were read too, or to the end of the file. A small block is looked at
 // through a window of its own.
-long PieceSource::read_looking(char* buffer, std::size_t size) {
+long PieceSource::read_looking(char* buffer, std::size_t size, bool first) {
+  // Most ends are found in a first short look: a block read whole for it would be read again.
+  if (first && size > kFirstLook) size = kFirstLook;
   char small[64];
   char* const into = size < sizeof small ? small : buffer;
   const std::size_t want = size < sizeof small ? sizeof small : size;
@@ -251,7 +255,7 @@ long PieceSource::read_looking(char* buffer, std::size_t size) {
   look.n = n_;
   if (got < 0) {
     look.error = errno;
-    bounds_.found(look);
+    bounds_.found(look, first);
     return fail(look.error);
   }
   const auto n = static_cast<std::size_t>(got);
@@ -275,7 +279,7 @@ long PieceSource::read_looking(char* buffer, std::size_t size) {
     handed = seen + 1;
     look.clear = at_ + handed;
   }
-  bounds_.found(look);
+  bounds_.found(look, first);
   final_ = look.end.has_value();
   limit_ = final_ ? *look.end : look.clear;
   if (handed > size) handed = size;

@@ -49,11 +49,13 @@ class PieceBounds {
   std::uint64_t looked() const;
 
   // How far a piece may be read: up to end, its end for good where final; where end is the
-  // place asked about and not final, nobody has looked on from there. error: the look failed.
+  // place asked about and not final, nobody has looked on from there (first: nobody has looked
+  // for the end at all). error: the look failed.
   struct Limit {
     std::uint64_t end = 0;
     bool final = false;
     int error = 0;
+    bool first = false;
   };
   // What a look for the end of piece n found: the end, or no end before clear.
   struct Look {
@@ -71,7 +73,7 @@ class PieceBounds {
   // How far piece n may be read on from at.
   Limit limit(std::uint64_t n, std::uint64_t at) const;
   // What the reader of the open piece found looking at the bytes it read.
-  void found(const Look& look);
+  void found(const Look& look, bool first);
 
  private:
   // The end of the last piece taken, as far as it has been looked for.
@@ -109,7 +111,7 @@ class PieceSource final : public ListSource {
 
  private:
   // Reads from where nobody has looked for the end: hands on the bytes before it.
-  long read_looking(char* buffer, std::size_t size);
+  long read_looking(char* buffer, std::size_t size, bool first);
   long fail(int error);
 
   PieceBounds& bounds_;
