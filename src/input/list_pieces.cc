@@ -110,112 +110,157 @@ std::optional<std::size_t> first_cut(const char* window, std::size_t n, std::siz
 }
 
 PieceBounds::PieceBounds(int fd, PieceCut cut, std::size_t in_flight)
-    : fd_(fd), cut_(cut), starts_(in_flight + 2, 0) {}
+    : fd_(fd), cut_(cut), found_(in_flight + 1) {}
 
-// The piece that starts at start ends at the first line that can begin a piece at or after
-// the next nominal start.
-void PieceBounds::open_after(std::uint64_t start) {
-  open_ = OpenEnd{};
+std::uint64_t PieceBounds::count() const {
   const std::uint64_t size = cut_.piece_size;
-  const std::uint64_t next = size == 0 ? cut_.size : (start / size + 1) * size;
-  if (next >= cut_.size) {
-    open_.end = kToTheEnd;
-  } else {
-    open_.clear = next;
-  }
+  return size == 0 ? 1 : (cut_.size + size - 1) / size;
 }
 
-// Every look begins where no end has been found before it, so whatever end one finds is the
-// end; one that comes after another has looked further only adds what lies beyond.
-std::uint64_t PieceBounds::past_hole(std::uint64_t at) const {
-  return data_from(fd_, at, cut_.size);
-}
-
-void PieceBounds::record(const Look& look) {
-  bytes_looked_ += look.bytes;
-  // A reader's look at the end of a piece that another has found before the next was taken.
-  if (look.n + 1 != taken_ || open_.end || open_.error != 0) return;
-  if (look.error != 0) {
-    open_.error = look.error;
-  } else if (look.end) {
-    open_.end = look.end;
-  } else if (look.clear > open_.clear) {
-    open_.clear = look.clear;
-  }
-}
-
-void PieceBounds::look_ahead(std::unique_lock<std::mutex>& hold, std::vector<char>& scratch) {
-  const std::size_t seen = open_.first ? kFirstLook : kWindow;
-  open_.first = false;
-  // The byte before a line start is a line feed.
-  const std::uint64_t base = open_.clear - 1;
-  Look look;
-  look.n = taken_ - 1;
-  hold.unlock();
+// Line starts from clear on, seen of them at the most, their blanks read too.
+PieceBounds::Look PieceBounds::look(std::uint64_t clear, std::size_t seen,
+                                    std::vector<char>& scratch) {
   if (scratch.size() < seen + kIndent + 1) scratch.resize(kWindow + kIndent + 1);
+  // The byte before a line start is a line feed.
+  const std::uint64_t base = clear - 1;
   const long got = pread_some(fd_, scratch.data(), seen + kIndent + 1, base);
+  Look found;
   if (got < 0) {
-    look.error = errno;
-  } else {
-    look.bytes = static_cast<std::size_t>(got);
-    // Line starts are looked at only where the blanks after them are in the window, unless
-    // the file ends within it.
-    const bool last = look.bytes < seen + kIndent + 1;
-    const std::optional<std::size_t> cut =
-        first_cut(scratch.data(), look.bytes, last ? look.bytes : seen);
-    if (cut) {
-      look.end = base + *cut;
-    } else if (last) {
-      look.end = kToTheEnd;
-    } else {
-      look.clear = base + seen + 1;
-      // A hole of the file holds zeros, no line feed: no line starts in it but where the byte
-      // before it is one.
-      if (scratch[seen] != '\n') look.clear = past_hole(look.clear);
-    }
+    found.error = errno;
+    return found;
   }
-  hold.lock();
-  record(look);
+  const auto n = static_cast<std::size_t>(got);
+  bytes_looked_.fetch_add(n, std::memory_order_relaxed);
+  // Line starts are looked at only where the blanks after them are in the window, unless the
+  // file ends within it.
+  found.at_end = n < seen + kIndent + 1;
+  if (const auto cut = first_cut(scratch.data(), n, found.at_end ? n : seen)) {
+    found.cut = base + *cut;
+    return found;
+  }
+  found.clear = base + (found.at_end ? n : seen) + 1;
+  // A hole of the file holds zeros, no line feed: no line starts in it but where the byte
+  // before it is one.
+  if (!found.at_end && scratch[seen] != '\n') found.clear = data_from(fd_, found.clear, cut_.size);
+  return found;
 }
 
-std::optional<std::uint64_t> PieceBounds::take_next(StopCheck& stop, std::vector<char>& scratch) {
-  std::unique_lock<std::mutex> hold(lock_);
-  std::uint64_t start = 0;
-  if (taken_ > 0) {
-    while (!open_.end && open_.error == 0) {
-      hold.unlock();
-      const bool stops = stop.should_stop();
-      hold.lock();
-      if (stops) return std::nullopt;
-      if (!open_.end && open_.error == 0) look_ahead(hold, scratch);
-    }
-    if (open_.error != 0 || *open_.end == kToTheEnd) return std::nullopt;
-    start = *open_.end;
+PieceBounds::Start PieceBounds::start(std::uint64_t n, StopCheck& stop,
+                                      std::vector<char>& scratch) {
+  Found& found = found_[n % found_.size()];
+  found.is.store(Is::kLooking, std::memory_order_relaxed);
+  found.n.store(n, std::memory_order_release);
+  auto publish = [&](Is is, std::uint64_t at) {
+    found.at.store(at, std::memory_order_relaxed);
+    found.is.store(is, std::memory_order_release);
+  };
+  if (n == 0) {
+    publish(Is::kAt, 0);
+    return {.at = 0};
   }
-  starts_[taken_ % starts_.size()] = start;
-  ++taken_;
-  open_after(start);
-  return start;
+  const std::uint64_t end = stretch_start(n + 1);
+  std::uint64_t clear = stretch_start(n);
+  bool first = true;
+  while (clear < end) {
+    if (ahead_used_.load(std::memory_order_acquire)) {
+      // What the look ahead has passed over already is not looked at again.
+      std::lock_guard<std::mutex> hold(lock_);
+      if (ahead_.from <= clear && clear < ahead_.to) {
+        if (ahead_.cut && ahead_.to < end) {
+          publish(Is::kAt, ahead_.to);
+          return {.at = ahead_.to};
+        }
+        clear = ahead_.to;
+        continue;
+      }
+    }
+    if (stop.should_stop()) return {};
+    const std::uint64_t left = end - clear;
+    const std::size_t window = first ? kFirstLook : kWindow;
+    first = false;
+    const Look seen = look(clear, left < window ? static_cast<std::size_t>(left) : window, scratch);
+    if (seen.error != 0) return {.at = std::nullopt, .error = seen.error};
+    // At the end of the file the look may go past the stretch.
+    if (seen.cut && *seen.cut < end) {
+      publish(Is::kAt, *seen.cut);
+      return {.at = *seen.cut};
+    }
+    if (seen.cut || seen.at_end) break;
+    clear = seen.clear;
+  }
+  publish(Is::kEmpty, 0);
+  return {};
+}
+
+void PieceBounds::look_on(std::uint64_t n, StopCheck& stop, std::vector<char>& scratch) {
+  std::uint64_t clear = stretch_start(n + 1);
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (ahead_.looking || ahead_.to > clear || clear >= cut_.size) return;
+    ahead_ = Stretch{.from = clear, .to = clear, .cut = false, .looking = true};
+    ahead_used_.store(true, std::memory_order_release);
+  }
+  while (true) {
+    Look seen;
+    seen.error = EINTR;
+    if (!stop.should_stop()) seen = look(clear, kWindow, scratch);
+    std::lock_guard<std::mutex> hold(lock_);
+    if (seen.error != 0) {
+      ahead_.looking = false;
+      return;
+    }
+    if (seen.cut || seen.at_end) {
+      ahead_.to = seen.cut ? *seen.cut : kToTheEnd;
+      ahead_.cut = seen.cut.has_value();
+      ahead_.looking = false;
+      return;
+    }
+    ahead_.to = clear = seen.clear;
+  }
+}
+
+bool PieceBounds::ahead_from(std::uint64_t& clear, Limit& limit) const {
+  if (!ahead_used_.load(std::memory_order_acquire)) return false;
+  std::lock_guard<std::mutex> hold(lock_);
+  if (clear < ahead_.from || clear > ahead_.to || (clear == ahead_.to && !ahead_.cut)) return false;
+  if (ahead_.cut || ahead_.to == kToTheEnd) {
+    limit = {.end = ahead_.to, .final = true};
+  } else {
+    clear = ahead_.to;
+  }
+  return true;
 }
 
 PieceBounds::Limit PieceBounds::limit(std::uint64_t n, std::uint64_t at) const {
-  std::lock_guard<std::mutex> hold(lock_);
-  if (n + 1 < taken_) return {.end = starts_[(n + 1) % starts_.size()], .final = true};
-  if (open_.error != 0) return {.error = open_.error};
-  if (open_.end) return {.end = *open_.end, .final = true};
-  if (at < open_.clear) return {.end = open_.clear};
-  return {.end = at, .first = open_.first};
-}
-
-void PieceBounds::found(const Look& look, bool first) {
-  std::lock_guard<std::mutex> hold(lock_);
-  if (first && look.n + 1 == taken_) open_.first = false;
-  record(look);
+  const std::uint64_t nominal = stretch_start(n + 1);
+  if (n + 1 >= count()) return {.end = kToTheEnd, .final = true};
+  if (at < nominal) return {.end = nominal};
+  // From its nominal end on, the piece ends at the first line that can begin one: the start
+  // of a piece after it, or one that the look ahead or the reader itself finds. No such line
+  // stands between nominal and at.
+  std::uint64_t clear = at;
+  while (true) {
+    const std::uint64_t m = clear / cut_.piece_size;
+    if (m >= count()) return {.end = kToTheEnd, .final = true};
+    const Found& found = found_[m % found_.size()];
+    if (found.n.load(std::memory_order_acquire) == m) {
+      const Is is = found.is.load(std::memory_order_acquire);
+      const std::uint64_t start = found.at.load(std::memory_order_relaxed);
+      if (is == Is::kAt && start >= clear) return {.end = start, .final = true};
+      if (is == Is::kEmpty) {
+        clear = stretch_start(m + 1);
+        continue;
+      }
+    }
+    Limit ahead;
+    if (!ahead_from(clear, ahead)) break;
+    if (ahead.final) return ahead;
+  }
+  return {.end = clear, .first = clear == nominal};
 }
 
 std::uint64_t PieceBounds::looked() const {
-  std::lock_guard<std::mutex> hold(lock_);
-  return bytes_looked_;
+  return bytes_looked_.load(std::memory_order_relaxed);
 }
 
 long PieceSource::fail(int error) {
@@ -228,7 +273,6 @@ long PieceSource::read(char* buffer, std::size_t size) {
   while (at_ >= limit_) {
     if (final_) return 0;
     const PieceBounds::Limit limit = bounds_.limit(n_, at_);
-    if (limit.error != 0) return fail(limit.error);
     limit_ = limit.end;
     final_ = limit.final;
     if (!final_ && limit_ == at_) return read_looking(buffer, size, limit.first);
@@ -251,15 +295,8 @@ long PieceSource::read_looking(char* buffer, std::size_t size, bool first) {
   char* const into = size < sizeof small ? small : buffer;
   const std::size_t want = size < sizeof small ? sizeof small : size;
   const long got = pread_some(bounds_.fd(), into, want, at_);
-  PieceBounds::Look look;
-  look.n = n_;
-  if (got < 0) {
-    look.error = errno;
-    bounds_.found(look, first);
-    return fail(look.error);
-  }
+  if (got < 0) return fail(errno);
   const auto n = static_cast<std::size_t>(got);
-  look.bytes = n;
   const bool last = n < want;
   const std::size_t seen = last ? n : n - kIndent - 1;
   std::optional<std::size_t> cut;
@@ -271,17 +308,16 @@ long PieceSource::read_looking(char* buffer, std::size_t size, bool first) {
   std::size_t handed = 0;
   if (cut) {
     handed = *cut;
-    look.end = at_ + *cut;
+    final_ = true;
+    limit_ = at_ + *cut;
   } else if (last) {
     handed = n;
-    look.end = PieceBounds::kToTheEnd;
+    final_ = true;
+    limit_ = PieceBounds::kToTheEnd;
   } else {
     handed = seen + 1;
-    look.clear = at_ + handed;
+    limit_ = at_ + handed;
   }
-  bounds_.found(look, first);
-  final_ = look.end.has_value();
-  limit_ = final_ ? *look.end : look.clear;
   if (handed > size) handed = size;
   if (into != buffer) std::memcpy(buffer, into, handed);
   if (handed > 0) before_ = into[handed - 1];

@@ -1,14 +1,16 @@
 // A large plain list cut in pieces that are searched each on its own. A piece begins at a
 // line that is not indented: such a line ends any entry open before it, so all that goes on
 // from the piece before is the area in force and the count of lines. Piece n runs from the
-// first such line at or after its nominal start up to the first such line at or after the
-// next nominal start; a piece whose nominal stretch holds no such line is none, so the pieces
-// are numbered as they are found. Each end between two pieces is looked for once, window by
-// window, by whichever thread needs it first (the one taking the next piece, or the reader of
-// the piece it ends); the others wait for it or read up to where it has been looked for. No
-// shape of list makes the look go over a byte twice.
+// first such line in its nominal stretch of piece_size bytes up to the first such line at or
+// after the next stretch; a stretch without such a line makes its piece empty. Each piece's
+// worker looks for its start in its own stretch only, so the pieces are found side by side;
+// the reader of a piece takes its end from the starts of the pieces after it where they are
+// known, and looks at the bytes it reads itself where not. A worker whose stretch holds no
+// line that begins a piece looks on ahead while nobody else does, so that a long stretch of
+// indented lines (or a file without line feeds) is looked over once, beside its reader.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -34,10 +36,7 @@ std::optional<std::size_t> first_cut_bytes(const char* window, std::size_t n, st
 std::optional<std::size_t> first_cut_sse2(const char* window, std::size_t n, std::size_t seen);
 
 // Where the pieces of a list in fd (left open) begin and end, shared by the threads that
-// take and read them. At most in_flight pieces are taken and not yet read through. Only the
-// end of the last piece taken is ever open: the thread that takes the next piece looks for it
-// ahead of the piece's reader, and the reader looks at the bytes it reads itself where the
-// other has not come yet, so that neither waits for the other. What either finds is the same.
+// take and read them. At most in_flight pieces are in work at once, one after the other.
 class PieceBounds {
  public:
   // The end of a piece that reads on to the end of the file.
@@ -45,65 +44,78 @@ class PieceBounds {
 
   PieceBounds(int fd, PieceCut cut, std::size_t in_flight);
   int fd() const { return fd_; }
-  // The bytes looked at for the ends so far.
+  std::uint64_t count() const;
+  // The bytes looked at for the starts and ends so far.
   std::uint64_t looked() const;
 
-  // How far a piece may be read: up to end, its end for good where final; where end is the
-  // place asked about and not final, nobody has looked on from there (first: nobody has looked
-  // for the end at all). error: the look failed.
+  // Where piece n begins: nullopt where its stretch holds no line that can begin a piece (the
+  // piece is empty), or its look failed (error: errno) or was given up for the stop.
+  struct Start {
+    std::optional<std::uint64_t> at;
+    int error = 0;
+  };
+  Start start(std::uint64_t n, StopCheck& stop, std::vector<char>& scratch);
+  // After piece n was found empty: looks on for the next line that can begin a piece while no
+  // other thread looks ahead, so that the reader of the piece before finds its end looked for.
+  void look_on(std::uint64_t n, StopCheck& stop, std::vector<char>& scratch);
+
+  // How far piece n may be read on from at: up to end, its end for good where final; where
+  // end is at and not final, nobody has looked on from there (first: not from its nominal end
+  // either).
   struct Limit {
     std::uint64_t end = 0;
     bool final = false;
-    int error = 0;
     bool first = false;
   };
-  // What a look for the end of piece n found: the end, or no end before clear.
-  struct Look {
-    std::uint64_t n = 0;
-    std::uint64_t clear = 0;
-    std::optional<std::uint64_t> end;
-    int error = 0;
-    std::size_t bytes = 0;
-  };
-
-  // One piece after the other, on one thread at a time: the start of the next piece, nullopt
-  // when there is none (the end of the file, a read that failed, the stop). scratch holds a
-  // window of the file while the end before it is looked for.
-  std::optional<std::uint64_t> take_next(StopCheck& stop, std::vector<char>& scratch);
-  // How far piece n may be read on from at.
   Limit limit(std::uint64_t n, std::uint64_t at) const;
-  // What the reader of the open piece found looking at the bytes it read.
-  void found(const Look& look, bool first);
 
  private:
-  // The end of the last piece taken, as far as it has been looked for.
-  struct OpenEnd {
-    std::uint64_t clear = 0;  // no piece ends before it (from the piece's nominal end on)
-    bool first = true;        // nothing looked at yet: a short look finds most ends
-    std::optional<std::uint64_t> end;
+  // What piece n's worker found of its start: set by the worker alone, read by the readers
+  // of the pieces before without a lock (n is set last, at first).
+  enum class Is { kLooking, kEmpty, kAt };
+  struct Found {
+    std::atomic<std::uint64_t> n{~std::uint64_t{0}};
+    std::atomic<Is> is{Is::kLooking};
+    std::atomic<std::uint64_t> at{0};
+  };
+  // Bytes without a line that begins a piece, from from to to; the line at to begins one where
+  // cut (to kToTheEnd: to the end of the file).
+  struct Stretch {
+    std::uint64_t from = 0;
+    std::uint64_t to = 0;
+    bool cut = false;
+    bool looking = false;
+  };
+  // What one look of a window from clear on found.
+  struct Look {
+    std::optional<std::uint64_t> cut;
+    std::uint64_t clear = 0;  // no cut before it
+    bool at_end = false;      // the file ends in the window
     int error = 0;
   };
 
-  void open_after(std::uint64_t start);
-  // Looks at a window from clear on; the lock is let go meanwhile.
-  void look_ahead(std::unique_lock<std::mutex>& hold, std::vector<char>& scratch);
-  void record(const Look& look);
-  std::uint64_t past_hole(std::uint64_t at) const;
+  Look look(std::uint64_t clear, std::size_t seen, std::vector<char>& scratch);
+  // What the look ahead knows from clear on: false where nothing; else a final end in limit,
+  // or clear moved on to where it has come.
+  bool ahead_from(std::uint64_t& clear, Limit& limit) const;
+  std::uint64_t stretch_start(std::uint64_t n) const { return n * cut_.piece_size; }
 
   const int fd_;
   const PieceCut cut_;
+  std::atomic<std::uint64_t> bytes_looked_{0};
+  std::vector<Found> found_;  // by n, of the pieces in flight
+  // The look ahead, once there is one.
   mutable std::mutex lock_;
-  std::uint64_t taken_ = 0;
-  std::uint64_t bytes_looked_ = 0;
-  std::vector<std::uint64_t> starts_;  // of the pieces in flight and the one after, by n
-  OpenEnd open_;
+  std::atomic<bool> ahead_used_{false};
+  Stretch ahead_;
 };
 
 // The bytes of piece n, which starts at start, read as its end is found.
 class PieceSource final : public ListSource {
  public:
-  PieceSource(PieceBounds& bounds, std::uint64_t n, std::uint64_t start)
-      : bounds_(bounds), n_(n), at_(start) {}
+  // An empty piece reads nothing; one whose start could not be looked for fails.
+  PieceSource(PieceBounds& bounds, std::uint64_t n, const PieceBounds::Start& start)
+      : bounds_(bounds), n_(n), at_(start.at.value_or(0)), final_(!start.at), errno_(start.error) {}
   long read(char* buffer, std::size_t size) override;
   std::string error() const override;
   // Whether the piece read on to the end of the file: it is the list's last.
@@ -118,9 +130,9 @@ class PieceSource final : public ListSource {
   const std::uint64_t n_;
   std::uint64_t at_;
   std::uint64_t limit_ = 0;
-  bool final_ = false;
+  bool final_;
   char before_ = 0;  // the byte before at_
-  int errno_ = 0;
+  int errno_;
 };
 
 }  // namespace zeb

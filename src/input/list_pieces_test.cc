@@ -3,9 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <condition_variable>
+#include <atomic>
 #include <cstdio>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -57,11 +56,13 @@ struct NoStop final : StopCheck {
   bool should_stop() override { return false; }
 };
 
-// The pieces of list cut every piece bytes, found on one thread: each is taken, then read, or
-// all taken ahead of the reads (then the takes look for every end). Gives each piece's first
-// byte and its bytes. The bytes from hole_at on are written after a hole of hole bytes.
+// The pieces of list cut every piece bytes, found on one thread, the empty ones left out:
+// each start looked for, then the piece read (its end looked for by the reader), or every
+// start looked for before the pieces are read (the ends are then the starts after them, and
+// the looks ahead of the empty pieces). Gives each piece's first byte and its bytes. The
+// bytes from hole_at on are written after a hole of hole bytes.
 std::vector<std::pair<std::uint64_t, std::string>> pieces(const std::string& list,
-                                                          std::uint64_t piece, bool take_ahead,
+                                                          std::uint64_t piece, bool starts_first,
                                                           std::size_t hole_at = 0,
                                                           std::size_t hole = 0) {
   char name[] = "/tmp/zeb-cut-XXXXXX";
@@ -71,24 +72,26 @@ std::vector<std::pair<std::uint64_t, std::string>> pieces(const std::string& lis
   ::lseek(fd, static_cast<off_t>(hole), SEEK_CUR);
   const std::size_t rest = list.size() - hole_at;
   EXPECT_EQ(::write(fd, list.data() + hole_at, rest), static_cast<ssize_t>(rest));
-  PieceBounds bounds(fd, PieceCut{list.size() + hole, piece}, take_ahead ? 1000 : 1);
+  const PieceCut cut{list.size() + hole, piece};
+  PieceBounds bounds(fd, cut, (cut.size + piece - 1) / piece + 1);
   NoStop stop;
   std::vector<char> scratch;
-  std::vector<std::uint64_t> starts;
+  std::vector<PieceBounds::Start> starts;
   std::vector<std::pair<std::uint64_t, std::string>> found;
   auto read = [&](std::uint64_t n) {
+    if (!starts[n].at) return;
     PieceSource source(bounds, n, starts[n]);
     std::string bytes;
     char block[7];
     for (long got; (got = source.read(block, sizeof block)) > 0;) bytes.append(block, got);
-    found.emplace_back(starts[n], bytes);
-    return source.read_to_the_end();
+    found.emplace_back(*starts[n].at, bytes);
   };
-  while (const auto start = bounds.take_next(stop, scratch)) {
-    starts.push_back(*start);
-    if (!take_ahead && read(starts.size() - 1)) break;
+  for (std::uint64_t n = 0; n < bounds.count(); ++n) {
+    starts.push_back(bounds.start(n, stop, scratch));
+    if (starts_first && !starts[n].at) bounds.look_on(n, stop, scratch);
+    if (!starts_first) read(n);
   }
-  for (std::uint64_t n = 0; take_ahead && n < starts.size(); ++n) read(n);
+  for (std::uint64_t n = 0; starts_first && n < starts.size(); ++n) read(n);
   ::close(fd);
   std::remove(name);
   return found;
@@ -124,7 +127,8 @@ TEST(PieceBounds, PiecesBeginAtLinesThatAreNotIndented) {
   for (const Case& c : cases) {
     for (const bool ahead : {false, true}) {
       const Pieces got = pieces(c.list, c.piece, ahead);
-      ASSERT_EQ(got.size(), c.expected.size()) << c.list.substr(0, 20) << " every " << c.piece;
+      ASSERT_EQ(got.size(), c.expected.size())
+          << c.list.substr(0, 20) << " every " << c.piece << (ahead ? " starts first" : "");
       for (std::size_t i = 0; i < got.size(); ++i) {
         EXPECT_EQ(got[i].first, c.expected[i].first) << c.list.substr(0, 20) << " piece " << i;
         EXPECT_TRUE(got[i].second == c.expected[i].second)
@@ -187,59 +191,51 @@ struct ListFile {
   int fd = -1;
 };
 
-// The pieces of list taken on one thread and read on another, as the workers do, read
-// block bytes at a time: their starts, and their bytes joined.
-struct TwoThreads {
+// The pieces of list looked for and read on threads workers side by side, as the workers of
+// a search do, read block bytes at a time: their starts, and their bytes joined.
+struct Joined {
   std::vector<std::uint64_t> starts;
   std::string joined;
   std::uint64_t looked = 0;
 };
 
-TwoThreads read_on_two_threads(const std::string& list, std::uint64_t piece, std::size_t block) {
+Joined read_on_threads(const std::string& list, std::uint64_t piece, std::size_t block,
+                       unsigned workers) {
   const ListFile file(list);
-  constexpr std::size_t kInFlight = 4;
-  PieceBounds bounds(file.fd, PieceCut{list.size(), piece}, kInFlight);
-  std::mutex lock;
-  std::condition_variable changed;
-  std::vector<std::uint64_t> starts;
-  bool dealt = false;
-  std::size_t read = 0;
-  std::thread taker([&] {
-    NoStop stop;
-    std::vector<char> scratch;
-    while (true) {
-      {
-        std::unique_lock<std::mutex> hold(lock);
-        changed.wait(hold, [&] { return starts.size() < read + kInFlight; });
+  const PieceCut cut{list.size(), piece};
+  PieceBounds bounds(file.fd, cut, (cut.size + piece - 1) / piece + 1);
+  std::vector<std::optional<std::string>> read(bounds.count());
+  std::vector<std::uint64_t> starts(bounds.count());
+  std::atomic<std::uint64_t> next{0};
+  std::vector<std::thread> threads;
+  for (unsigned w = 0; w < workers; ++w) {
+    threads.emplace_back([&] {
+      NoStop stop;
+      std::vector<char> scratch;
+      std::vector<char> bytes(block);
+      for (std::uint64_t n; (n = next++) < bounds.count();) {
+        const PieceBounds::Start start = bounds.start(n, stop, scratch);
+        if (!start.at) {
+          bounds.look_on(n, stop, scratch);
+          continue;
+        }
+        PieceSource source(bounds, n, start);
+        std::string got;
+        for (long r; (r = source.read(bytes.data(), block)) > 0;) got.append(bytes.data(), r);
+        starts[n] = *start.at;
+        read[n] = std::move(got);
       }
-      const auto start = bounds.take_next(stop, scratch);
-      std::lock_guard<std::mutex> hold(lock);
-      if (!start) dealt = true;
-      if (start) starts.push_back(*start);
-      changed.notify_all();
-      if (!start) return;
-    }
-  });
-  TwoThreads got;
-  std::vector<char> bytes(block);
-  for (std::uint64_t n = 0;; ++n) {
-    std::uint64_t start = 0;
-    {
-      std::unique_lock<std::mutex> hold(lock);
-      changed.wait(hold, [&] { return starts.size() > n || dealt; });
-      if (starts.size() <= n) break;
-      start = starts[n];
-    }
-    PieceSource source(bounds, n, start);
-    for (long r; (r = source.read(bytes.data(), block)) > 0;) got.joined.append(bytes.data(), r);
-    got.starts.push_back(start);
-    std::lock_guard<std::mutex> hold(lock);
-    ++read;
-    changed.notify_all();
+    });
   }
-  taker.join();
-  got.looked = bounds.looked();
-  return got;
+  for (std::thread& t : threads) t.join();
+  Joined joined;
+  for (std::uint64_t n = 0; n < read.size(); ++n) {
+    if (!read[n]) continue;
+    joined.starts.push_back(starts[n]);
+    joined.joined += *read[n];
+  }
+  joined.looked = bounds.looked();
+  return joined;
 }
 
 // Every byte of an indented stretch, however many nominal pieces it spans, is looked at by
@@ -249,14 +245,14 @@ TEST(PieceBounds, NoByteLookedAtTwiceByOneThreadWhereTheEndsAreFar) {
   while (list.size() < (std::size_t{4} << 20)) list += "              mehr dos\n";
   list += "B.ZIP 2\n";
   while (list.size() < (std::size_t{6} << 20)) list += "              noch mehr\n";
-  const TwoThreads got = read_on_two_threads(list, 4096, 65536);
+  const Joined got = read_on_threads(list, 4096, 65536, 2);
   EXPECT_EQ(got.starts, (std::vector<std::uint64_t>{0, list.find("B.ZIP")}));
   EXPECT_TRUE(got.joined == list) << got.joined.size() << " bytes of " << list.size();
   EXPECT_LE(got.looked, 2 * list.size());
 }
 
-// Many short pieces, their ends found by the reader and the taker in a race: what one looks
-// for after the other has found the end and taken the next piece is no look at the next end.
+// Many short pieces looked for and read side by side: each reader finds its end in the starts
+// of the pieces after it, or looks for it itself where they are not known yet.
 TEST(PieceBounds, PiecesReadWhileTheNextAreTakenAreTheList) {
   std::string list;
   for (int i = 0; list.size() < 200000; ++i) {
@@ -264,7 +260,7 @@ TEST(PieceBounds, PiecesReadWhileTheNextAreTakenAreTheList) {
     if (i % 3 == 0) list += "              mehr\n";
   }
   for (const std::size_t block : {7u, 61u, 4096u}) {
-    const TwoThreads got = read_on_two_threads(list, 97, block);
+    const Joined got = read_on_threads(list, 97, block, 4);
     EXPECT_TRUE(got.joined == list) << "blocks of " << block << ": " << got.joined.size();
     for (std::size_t i = 1; i < got.starts.size(); ++i)
       EXPECT_LT(got.starts[i - 1], got.starts[i]) << "blocks of " << block;

@@ -19,7 +19,6 @@ namespace {
 // when it entered one.
 struct Piece {
   std::uint64_t n = 0;
-  std::uint64_t start = 0;
   SearchEnd end = SearchEnd::kDone;
   BytesSearched read;
   bool saw_area = false;
@@ -35,15 +34,13 @@ class PieceWork final : public JoinWork {
         block_size_(block_size),
         bounds_(fd, cut, slots),
         name_(name),
-        pieces_(slots) {}
+        pieces_(slots),
+        scratch_(slots) {}
 
-  bool take(std::uint64_t n, std::size_t slot, JoinHalt& halt) override {
-    WorkerStop stop(halt);
-    const std::optional<std::uint64_t> start = bounds_.take_next(stop, take_scratch_);
-    if (!start) return false;
+  bool take(std::uint64_t n, std::size_t slot, JoinHalt&) override {
+    if (n >= bounds_.count()) return false;
     pieces_[slot] = Piece{};
     pieces_[slot].n = n;
-    pieces_[slot].start = *start;
     return true;
   }
 
@@ -57,17 +54,23 @@ class PieceWork final : public JoinWork {
       record.mark_until_area();
     }
     WorkerStop stop(halt);
-    PieceSource source(bounds_, piece.n, piece.start);
+    const PieceBounds::Start start = bounds_.start(piece.n, stop, scratch_[slot]);
+    PieceSource source(bounds_, piece.n, start);
     piece.end = search_bytes(plan_, block_size_, stop, search, source, piece.read);
+    if (stop.stopped()) piece.end = SearchEnd::kEsc;
     if (piece.end == SearchEnd::kFailed) piece.failure = list_read_failure(name_, source);
     if (piece.end == SearchEnd::kDone) {
       // The next piece begins with a line that closes the entry open here.
-      if (source.read_to_the_end()) {
+      if (piece.n + 1 == bounds_.count()) {
         search.finish_list();
       } else {
         search.flush_entry();
       }
     }
+    // A stretch without a line that begins a piece may go on far: it is looked over beside
+    // the reader of the piece before.
+    if (!start.at && start.error == 0 && !stop.stopped())
+      bounds_.look_on(piece.n, stop, scratch_[slot]);
     piece.saw_area = record.saw_area();
     piece.area_allowed = search.area_allowed();
   }
@@ -101,8 +104,8 @@ class PieceWork final : public JoinWork {
   PieceBounds bounds_;
   const std::string name_;
   std::vector<Piece> pieces_;
-  // Where the thread taking the next piece looks for the end of the one before.
-  std::vector<char> take_scratch_;
+  // Where each slot's worker looks for its piece's start.
+  std::vector<std::vector<char>> scratch_;
   // What the pieces written so far leave for the next.
   bool area_allowed_ = true;
   std::uint64_t line_feeds_ = 0;
