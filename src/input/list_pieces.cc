@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 #include "base/list_format.h"
@@ -20,6 +21,8 @@ namespace {
 // goes on in windows that stay in the cache.
 constexpr std::size_t kFirstLook = 4096;
 constexpr std::size_t kWindow = std::size_t{128} << 10;
+// How long a piece's worker waits for the look ahead before it asks the stop again.
+constexpr std::chrono::milliseconds kAskEvery{5};
 
 long pread_some(int fd, char* buffer, std::size_t size, std::uint64_t at) {
   while (true) {
@@ -145,14 +148,18 @@ PieceBounds::Look PieceBounds::look(std::uint64_t clear, std::size_t seen,
   return found;
 }
 
-PieceBounds::Start PieceBounds::start(std::uint64_t n, StopCheck& stop,
+PieceBounds::Start PieceBounds::start(std::uint64_t n, std::size_t slot, StopCheck& stop,
                                       std::vector<char>& scratch) {
-  Found& found = found_[n % found_.size()];
-  found.is.store(Is::kLooking, std::memory_order_relaxed);
-  found.n.store(n, std::memory_order_release);
+  Found& found = found_[slot % found_.size()];
+  // Its readers look at n before and after what they read: a slot taken over meanwhile is not
+  // taken for the piece's.
+  found.n.store(~std::uint64_t{0});
+  found.is.store(Is::kLooking);
+  found.at.store(0);
+  found.n.store(n);
   auto publish = [&](Is is, std::uint64_t at) {
-    found.at.store(at, std::memory_order_relaxed);
-    found.is.store(is, std::memory_order_release);
+    found.at.store(at);
+    found.is.store(is);
   };
   if (n == 0) {
     publish(Is::kAt, 0);
@@ -163,14 +170,21 @@ PieceBounds::Start PieceBounds::start(std::uint64_t n, StopCheck& stop,
   bool first = true;
   while (clear < end) {
     if (ahead_used_.load(std::memory_order_acquire)) {
-      // What the look ahead has passed over already is not looked at again.
-      std::lock_guard<std::mutex> hold(lock_);
+      // What the look ahead has passed over already is not looked at again, and what it is
+      // coming to is waited for.
+      std::unique_lock<std::mutex> hold(lock_);
       if (ahead_.from <= clear && clear < ahead_.to) {
         if (ahead_.cut && ahead_.to < end) {
           publish(Is::kAt, ahead_.to);
           return {.at = ahead_.to};
         }
         clear = ahead_.to;
+        continue;
+      }
+      if (ahead_.looking && ahead_.from <= clear) {
+        ahead_moved_.wait_for(hold, kAskEvery);
+        hold.unlock();
+        if (stop.should_stop()) return {};
         continue;
       }
     }
@@ -193,30 +207,57 @@ PieceBounds::Start PieceBounds::start(std::uint64_t n, StopCheck& stop,
 }
 
 void PieceBounds::look_on(std::uint64_t n, StopCheck& stop, std::vector<char>& scratch) {
-  std::uint64_t clear = stretch_start(n + 1);
   {
+    const std::uint64_t clear = stretch_start(n + 1);
     std::lock_guard<std::mutex> hold(lock_);
     if (ahead_.looking || ahead_.to > clear || clear >= cut_.size) return;
     ahead_ = Stretch{.from = clear, .to = clear, .cut = false, .looking = true};
     ahead_used_.store(true, std::memory_order_release);
   }
   while (true) {
-    Look seen;
-    seen.error = EINTR;
-    if (!stop.should_stop()) seen = look(clear, kWindow, scratch);
+    std::uint64_t clear = 0;
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      if (ahead_.cut || ahead_.to == kToTheEnd) break;
+      clear = ahead_.to;
+    }
+    if (stop.should_stop()) break;
+    const Look seen = look(clear, kWindow, scratch);
+    if (seen.error != 0) break;
     std::lock_guard<std::mutex> hold(lock_);
-    if (seen.error != 0) {
-      ahead_.looking = false;
-      return;
-    }
-    if (seen.cut || seen.at_end) {
-      ahead_.to = seen.cut ? *seen.cut : kToTheEnd;
-      ahead_.cut = seen.cut.has_value();
-      ahead_.looking = false;
-      return;
-    }
-    ahead_.to = clear = seen.clear;
+    extend_ahead(clear, seen);
   }
+  std::lock_guard<std::mutex> hold(lock_);
+  ahead_.looking = false;
+  ahead_moved_.notify_all();
+}
+
+// A look from clear on, where clear is within what the look ahead has come to or at its end,
+// adds what it found: no line that begins a piece before it ends, or the first such line.
+void PieceBounds::extend_ahead(std::uint64_t clear, const Look& seen) {
+  if (ahead_.cut || ahead_.to == kToTheEnd || clear < ahead_.from || clear > ahead_.to) return;
+  if (seen.cut) {
+    ahead_.to = *seen.cut;
+    ahead_.cut = true;
+  } else if (seen.at_end) {
+    ahead_.to = kToTheEnd;
+  } else if (seen.clear > ahead_.to) {
+    ahead_.to = seen.clear;
+  }
+  // The workers that wait for it are woken when it ends: they look again now and then.
+  if (ahead_.cut || ahead_.to == kToTheEnd) ahead_moved_.notify_all();
+}
+
+void PieceBounds::reader_looked(std::uint64_t clear, const Look& seen) {
+  if (!ahead_used_.load(std::memory_order_acquire)) return;
+  std::lock_guard<std::mutex> hold(lock_);
+  extend_ahead(clear, seen);
+}
+
+bool PieceBounds::known_empty(std::uint64_t n) const {
+  if (!ahead_used_.load(std::memory_order_acquire)) return false;
+  std::lock_guard<std::mutex> hold(lock_);
+  return ahead_.from <= stretch_start(n) && stretch_start(n + 1) <= ahead_.to;
 }
 
 bool PieceBounds::ahead_from(std::uint64_t& clear, Limit& limit) const {
@@ -242,16 +283,20 @@ PieceBounds::Limit PieceBounds::limit(std::uint64_t n, std::uint64_t at) const {
   while (true) {
     const std::uint64_t m = clear / cut_.piece_size;
     if (m >= count()) return {.end = kToTheEnd, .final = true};
-    const Found& found = found_[m % found_.size()];
-    if (found.n.load(std::memory_order_acquire) == m) {
-      const Is is = found.is.load(std::memory_order_acquire);
-      const std::uint64_t start = found.at.load(std::memory_order_relaxed);
+    bool next = false;
+    for (const Found& found : found_) {
+      if (found.n.load() != m) continue;
+      const Is is = found.is.load();
+      const std::uint64_t start = found.at.load();
+      if (found.n.load() != m) break;
       if (is == Is::kAt && start >= clear) return {.end = start, .final = true};
       if (is == Is::kEmpty) {
         clear = stretch_start(m + 1);
-        continue;
+        next = true;
       }
+      break;
     }
+    if (next) continue;
     Limit ahead;
     if (!ahead_from(clear, ahead)) break;
     if (ahead.final) return ahead;
@@ -306,18 +351,23 @@ long PieceSource::read_looking(char* buffer, std::size_t size, bool first) {
     cut = first_cut(into, n, seen);
   }
   std::size_t handed = 0;
+  PieceBounds::Look look;
   if (cut) {
     handed = *cut;
     final_ = true;
     limit_ = at_ + *cut;
+    look.cut = limit_;
   } else if (last) {
     handed = n;
     final_ = true;
     limit_ = PieceBounds::kToTheEnd;
+    look.at_end = true;
   } else {
     handed = seen + 1;
     limit_ = at_ + handed;
+    look.clear = limit_;
   }
+  bounds_.reader_looked(at_, look);
   if (handed > size) handed = size;
   if (into != buffer) std::memcpy(buffer, into, handed);
   if (handed > 0) before_ = into[handed - 1];

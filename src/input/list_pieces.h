@@ -11,6 +11,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -54,10 +55,13 @@ class PieceBounds {
     std::optional<std::uint64_t> at;
     int error = 0;
   };
-  Start start(std::uint64_t n, StopCheck& stop, std::vector<char>& scratch);
+  // slot: where piece n is in work (below in_flight), its own until the piece is done with.
+  Start start(std::uint64_t n, std::size_t slot, StopCheck& stop, std::vector<char>& scratch);
   // After piece n was found empty: looks on for the next line that can begin a piece while no
   // other thread looks ahead, so that the reader of the piece before finds its end looked for.
   void look_on(std::uint64_t n, StopCheck& stop, std::vector<char>& scratch);
+  // Whether the look ahead has passed over piece n's whole stretch: the piece is empty.
+  bool known_empty(std::uint64_t n) const;
 
   // How far piece n may be read on from at: up to end, its end for good where final; where
   // end is at and not final, nobody has looked on from there (first: not from its nominal end
@@ -68,6 +72,17 @@ class PieceBounds {
     bool first = false;
   };
   Limit limit(std::uint64_t n, std::uint64_t at) const;
+
+  // What one look of a window from clear on found.
+  struct Look {
+    std::optional<std::uint64_t> cut;
+    std::uint64_t clear = 0;  // no cut before it
+    bool at_end = false;      // the file ends in the window
+    int error = 0;
+  };
+
+  // What the reader of a piece found looking on from clear itself.
+  void reader_looked(std::uint64_t clear, const Look& seen);
 
  private:
   // What piece n's worker found of its start: set by the worker alone, read by the readers
@@ -86,27 +101,21 @@ class PieceBounds {
     bool cut = false;
     bool looking = false;
   };
-  // What one look of a window from clear on found.
-  struct Look {
-    std::optional<std::uint64_t> cut;
-    std::uint64_t clear = 0;  // no cut before it
-    bool at_end = false;      // the file ends in the window
-    int error = 0;
-  };
-
   Look look(std::uint64_t clear, std::size_t seen, std::vector<char>& scratch);
   // What the look ahead knows from clear on: false where nothing; else a final end in limit,
   // or clear moved on to where it has come.
   bool ahead_from(std::uint64_t& clear, Limit& limit) const;
+  void extend_ahead(std::uint64_t clear, const Look& seen);
   std::uint64_t stretch_start(std::uint64_t n) const { return n * cut_.piece_size; }
 
   const int fd_;
   const PieceCut cut_;
   std::atomic<std::uint64_t> bytes_looked_{0};
-  std::vector<Found> found_;  // by n, of the pieces in flight
+  std::vector<Found> found_;  // of the pieces in flight, by slot
   // The look ahead, once there is one.
   mutable std::mutex lock_;
   std::atomic<bool> ahead_used_{false};
+  std::condition_variable ahead_moved_;
   Stretch ahead_;
 };
 

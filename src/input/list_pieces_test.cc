@@ -87,7 +87,7 @@ std::vector<std::pair<std::uint64_t, std::string>> pieces(const std::string& lis
     found.emplace_back(*starts[n].at, bytes);
   };
   for (std::uint64_t n = 0; n < bounds.count(); ++n) {
-    starts.push_back(bounds.start(n, stop, scratch));
+    starts.push_back(bounds.start(n, n, stop, scratch));
     if (starts_first && !starts[n].at) bounds.look_on(n, stop, scratch);
     if (!starts_first) read(n);
   }
@@ -214,7 +214,7 @@ Joined read_on_threads(const std::string& list, std::uint64_t piece, std::size_t
       std::vector<char> scratch;
       std::vector<char> bytes(block);
       for (std::uint64_t n; (n = next++) < bounds.count();) {
-        const PieceBounds::Start start = bounds.start(n, stop, scratch);
+        const PieceBounds::Start start = bounds.start(n, n, stop, scratch);
         if (!start.at) {
           bounds.look_on(n, stop, scratch);
           continue;

@@ -37,8 +37,13 @@ class PieceWork final : public JoinWork {
         pieces_(slots),
         scratch_(slots) {}
 
-  bool take(std::uint64_t n, std::size_t slot, JoinHalt&) override {
+  // The pieces are the nominal stretches but for those the look ahead has found empty already
+  // (the last stays: it ends the list).
+  bool take(std::uint64_t, std::size_t slot, JoinHalt&) override {
+    std::uint64_t n = next_;
+    while (n + 1 < bounds_.count() && bounds_.known_empty(n)) ++n;
     if (n >= bounds_.count()) return false;
+    next_ = n + 1;
     pieces_[slot] = Piece{};
     pieces_[slot].n = n;
     return true;
@@ -54,11 +59,14 @@ class PieceWork final : public JoinWork {
       record.mark_until_area();
     }
     WorkerStop stop(halt);
-    const PieceBounds::Start start = bounds_.start(piece.n, stop, scratch_[slot]);
-    PieceSource source(bounds_, piece.n, start);
-    piece.end = search_bytes(plan_, block_size_, stop, search, source, piece.read);
+    const PieceBounds::Start start = bounds_.start(piece.n, slot, stop, scratch_[slot]);
+    // An empty piece is searched in no block.
+    if (start.at || start.error != 0) {
+      PieceSource source(bounds_, piece.n, start);
+      piece.end = search_bytes(plan_, block_size_, stop, search, source, piece.read);
+      if (piece.end == SearchEnd::kFailed) piece.failure = list_read_failure(name_, source);
+    }
     if (stop.stopped()) piece.end = SearchEnd::kEsc;
-    if (piece.end == SearchEnd::kFailed) piece.failure = list_read_failure(name_, source);
     if (piece.end == SearchEnd::kDone) {
       // The next piece begins with a line that closes the entry open here.
       if (piece.n + 1 == bounds_.count()) {
@@ -104,6 +112,7 @@ class PieceWork final : public JoinWork {
   PieceBounds bounds_;
   const std::string name_;
   std::vector<Piece> pieces_;
+  std::uint64_t next_ = 0;  // the nominal stretch taken next
   // Where each slot's worker looks for its piece's start.
   std::vector<std::vector<char>> scratch_;
   // What the pieces written so far leave for the next.
