@@ -12,7 +12,7 @@ CollectionSearch::CollectionSearch(const RunPlan& plan, std::size_t block_size, 
       report_(std::move(report)),
       items_(slots) {}
 
-bool CollectionSearch::take(std::uint64_t, std::size_t slot, JoinHalt&) {
+bool CollectionSearch::take(std::uint64_t, std::size_t slot) {
   std::optional<ListTurn> turn = feed_.deal();
   if (!turn) return false;
   Item& item = items_[slot];

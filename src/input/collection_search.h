@@ -29,7 +29,7 @@ class CollectionSearch final : public JoinWork {
   CollectionSearch(const RunPlan& plan, std::size_t block_size, ListFeed& feed, std::size_t slots,
                    std::function<void(const Fault&)> report);
 
-  bool take(std::uint64_t n, std::size_t slot, JoinHalt& halt) override;
+  bool take(std::uint64_t n, std::size_t slot) override;
   void work(std::size_t slot, ResultRecord& record, JoinHalt& halt) override;
   ReplayAs item_begins(std::size_t slot) override;
   bool item_ends(std::size_t slot) override;

@@ -39,7 +39,7 @@ class PieceWork final : public JoinWork {
 
   // The pieces are the nominal stretches but for those the look ahead has found empty already
   // (the last stays: it ends the list).
-  bool take(std::uint64_t, std::size_t slot, JoinHalt&) override {
+  bool take(std::uint64_t, std::size_t slot) override {
     std::uint64_t n = next_;
     while (n + 1 < bounds_.count() && bounds_.known_empty(n)) ++n;
     if (n >= bounds_.count()) return false;

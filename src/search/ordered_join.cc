@@ -127,7 +127,7 @@ void OrderedJoin::work_alone(JoinWork& work, SearchSink& to, const std::function
     ResultRecord& record = slots_[at]->record;
     record.reset();
     JoinHalt halt(*this, at);
-    if (!work.take(n, at, halt) || stopped_) return;
+    if (!work.take(n, at) || stopped_) return;
     head_ = n;
     next_ = n + 1;
     as_ = work.item_begins(at);
@@ -251,8 +251,7 @@ bool OrderedJoin::next_item(JoinWork& work, std::uint64_t& n) {
     slots_[slot]->record.reset();
     slots_[slot]->done = false;
   }
-  JoinHalt halt(*this, slot);
-  const bool taken = work.take(n, slot, halt);
+  const bool taken = work.take(n, slot);
   bool wanted = !taken;  // the caller waits for the head, or for the end of the work
   {
     std::lock_guard<std::mutex> hold(lock_);

@@ -36,8 +36,8 @@ class JoinHalt;
 class JoinWork {
  public:
   // On a worker, one at a time and in the items' order: makes item n ready in slot; false
-  // when there is no item n (the work is all dealt). A take that works long asks halt.
-  virtual bool take(std::uint64_t n, std::size_t slot, JoinHalt& halt) = 0;
+  // when there is no item n (the work is all dealt).
+  virtual bool take(std::uint64_t n, std::size_t slot) = 0;
   // On a worker: does the item in slot, recording what it finds into record, and asks
   // halt.stops() once a block.
   virtual void work(std::size_t slot, ResultRecord& record, JoinHalt& halt) = 0;

@@ -39,7 +39,7 @@ struct Items : JoinWork {
   std::atomic<std::size_t> most_held{0};
   std::atomic<int> halted{0};
 
-  bool take(std::uint64_t n, std::size_t slot, JoinHalt&) override {
+  bool take(std::uint64_t n, std::size_t slot) override {
     if (n >= count) return false;
     taken[slot] = n;
     return true;
