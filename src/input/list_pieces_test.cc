@@ -73,7 +73,10 @@ std::vector<std::pair<std::uint64_t, std::string>> pieces(const std::string& lis
   const std::size_t rest = list.size() - hole_at;
   EXPECT_EQ(::write(fd, list.data() + hole_at, rest), static_cast<ssize_t>(rest));
   const PieceCut cut{list.size() + hole, piece};
-  PieceBounds bounds(fd, cut, (cut.size + piece - 1) / piece + 1);
+  // Pieces in work at once, each in its slot: the starts of those looked for before the last
+  // few are gone, as in a search, and their readers look for their ends themselves.
+  constexpr std::size_t kInWork = 8;
+  PieceBounds bounds(fd, cut, kInWork);
   NoStop stop;
   std::vector<char> scratch;
   std::vector<PieceBounds::Start> starts;
@@ -87,7 +90,7 @@ std::vector<std::pair<std::uint64_t, std::string>> pieces(const std::string& lis
     found.emplace_back(*starts[n].at, bytes);
   };
   for (std::uint64_t n = 0; n < bounds.count(); ++n) {
-    starts.push_back(bounds.start(n, n, stop, scratch));
+    starts.push_back(bounds.start(n, n % kInWork, stop, scratch));
     if (starts_first && !starts[n].at) bounds.look_on(n, stop, scratch);
     if (!starts_first) read(n);
   }
@@ -203,9 +206,12 @@ Joined read_on_threads(const std::string& list, std::uint64_t piece, std::size_t
                        unsigned workers) {
   const ListFile file(list);
   const PieceCut cut{list.size(), piece};
-  PieceBounds bounds(file.fd, cut, (cut.size + piece - 1) / piece + 1);
+  // As in a search, a piece's slot is taken again only once the piece in it is done with.
+  constexpr std::size_t kInWork = 8;
+  PieceBounds bounds(file.fd, cut, kInWork);
   std::vector<std::optional<std::string>> read(bounds.count());
   std::vector<std::uint64_t> starts(bounds.count());
+  std::vector<std::atomic<bool>> done(bounds.count());
   std::atomic<std::uint64_t> next{0};
   std::vector<std::thread> threads;
   for (unsigned w = 0; w < workers; ++w) {
@@ -214,16 +220,18 @@ Joined read_on_threads(const std::string& list, std::uint64_t piece, std::size_t
       std::vector<char> scratch;
       std::vector<char> bytes(block);
       for (std::uint64_t n; (n = next++) < bounds.count();) {
-        const PieceBounds::Start start = bounds.start(n, n, stop, scratch);
-        if (!start.at) {
+        while (n >= kInWork && !done[n - kInWork]) std::this_thread::yield();
+        const PieceBounds::Start start = bounds.start(n, n % kInWork, stop, scratch);
+        if (start.at) {
+          PieceSource source(bounds, n, start);
+          std::string got;
+          for (long r; (r = source.read(bytes.data(), block)) > 0;) got.append(bytes.data(), r);
+          starts[n] = *start.at;
+          read[n] = std::move(got);
+        } else {
           bounds.look_on(n, stop, scratch);
-          continue;
         }
-        PieceSource source(bounds, n, start);
-        std::string got;
-        for (long r; (r = source.read(bytes.data(), block)) > 0;) got.append(bytes.data(), r);
-        starts[n] = *start.at;
-        read[n] = std::move(got);
+        done[n] = true;
       }
     });
   }
