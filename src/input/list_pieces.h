@@ -127,8 +127,6 @@ class PieceSource final : public ListSource {
       : bounds_(bounds), n_(n), at_(start.at.value_or(0)), final_(!start.at), errno_(start.error) {}
   long read(char* buffer, std::size_t size) override;
   std::string error() const override;
-  // Whether the piece read on to the end of the file: it is the list's last.
-  bool read_to_the_end() const { return final_ && limit_ == PieceBounds::kToTheEnd; }
 
  private:
   // Reads from where nobody has looked for the end: hands on the bytes before it.
